@@ -1,0 +1,94 @@
+// game_stub.h: everything that crosses between the Tessival host and a game module.
+//
+// A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
+// exports GameStub_create with GAMESTUB_EXPORT. The host loads the module, creates the game
+// object once, never deletes it, and calls it only from its main thread. The order of calls is:
+// init, getAudioHook, getVideoInfo, then per frame isDone, any input and mouseMove, tick;
+// shutdown last.
+#ifndef TESSIVAL_GAME_STUB_H
+#define TESSIVAL_GAME_STUB_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// The game's frame, palette and flags. The four buffers keep their addresses from
+// getVideoInfo until shutdown; the host reads them every frame, after tick.
+struct VideoInfo {
+    int32_t width;           // frame width in game pixels; even
+    int32_t height;          // frame height; a multiple of 8
+    uint8_t* pixels;         // width * height palette indices, top row first, no row padding
+    uint8_t* palette;        // 256 * (red, green, blue), each 0..63
+    uint8_t* paletteDirty;   // set nonzero after a palette change; the host converts it and writes 0
+    uint8_t* cursorVisible;  // nonzero: the host draws its cursor this frame
+};
+
+// The module is compiled apart from the host, possibly by another compiler: pin the layout.
+static_assert(offsetof(VideoInfo, width) == 0, "VideoInfo layout");
+static_assert(offsetof(VideoInfo, height) == 4, "VideoInfo layout");
+static_assert(offsetof(VideoInfo, pixels) == 8, "VideoInfo layout");
+static_assert(offsetof(VideoInfo, palette) == 8 + sizeof(void*), "VideoInfo layout");
+static_assert(offsetof(VideoInfo, paletteDirty) == 8 + 2 * sizeof(void*), "VideoInfo layout");
+static_assert(offsetof(VideoInfo, cursorVisible) == 8 + 3 * sizeof(void*), "VideoInfo layout");
+static_assert(sizeof(VideoInfo) == 8 + 4 * sizeof(void*), "VideoInfo has no padding");
+
+// An SDL 1.2 audio callback: fill len bytes of stream. Runs on SDL's audio thread.
+typedef void (*AudioCallback)(void* userdata, uint8_t* stream, int len);
+
+// What the game plays. A null callback means no sound.
+struct AudioHook {
+    AudioCallback callback;
+    void* userdata;  // handed to callback unchanged; owned by the module
+};
+
+// Given to the game by getAudioHook: nonzero holds the audio callback off, 0 releases it.
+// Calls come in pairs, each pair from one thread.
+typedef void (*AudioLockFn)(int lock);
+
+// The codes of GameStub::input.
+enum InputCode {
+    MouseLeft = 0,
+    MouseRight = 1,
+    KeyEscape = 2,
+    KeySpace = 3,
+    KeyReturn = 4,
+    KeyP = 5,
+    KeyM = 6,
+};
+
+class GameStub {
+public:
+    // count is always 4; args[1] and args[3] may be null. errorText is the host's 512-byte
+    // buffer: write one NUL-terminated message of at most 511 characters, at any time, and the
+    // host shows it when the process ends. 0 means success; after anything else the host calls
+    // nothing more.
+    virtual int init(int count, const char** args, char* errorText) = 0;
+    // Once, at the normal end, before the module is unloaded.
+    virtual void shutdown() = 0;
+    // Called once; the host keeps the copy.
+    virtual VideoInfo getVideoInfo() = 0;
+    // frequency 22050, format 0x8010 (signed 16-bit little-endian samples, mono).
+    virtual AudioHook getAudioHook(int frequency, int format, AudioLockFn lock) = 0;
+    // Pointer position in game pixels.
+    virtual void mouseMove(int x, int y) = 0;
+    // An InputCode; pressed is 1 for a press, 0 for a release.
+    virtual void input(int code, int pressed) = 0;
+    // Nonzero ends the frame loop.
+    virtual int isDone() = 0;
+    // Advance one frame.
+    virtual void tick() = 0;
+
+protected:
+    // The module owns the object; the host never deletes it through this interface.
+    ~GameStub() {}
+};
+
+// The module's creator: returns the game object, or null.
+typedef GameStub* (*GameStubCreateFn)();
+
+#if defined(_WIN32)
+#define GAMESTUB_EXPORT extern "C" __declspec(dllexport)
+#else
+#define GAMESTUB_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+#endif
