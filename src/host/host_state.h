@@ -1,4 +1,4 @@
-// host_state.h: the host's file-scope state, defined in main.cpp.
+// host_state.h: the host's file-scope state, defined in host_state.cpp.
 //
 // Only main writes these; input translation reads scaleX and scaleY while it maps pointer
 // motion, and showErrorBox reads errorText at process exit.
