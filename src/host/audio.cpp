@@ -1,0 +1,50 @@
+// audio.cpp: the game's audio callback on SDL's audio device, and the lock around it.
+//
+// The host makes no sound and mixes nothing: it offers one format, opens the device with the
+// game's callback and starts it. Every failure is silent; the game then runs without sound.
+#include "host/audio.h"
+
+#include <string.h>
+
+#include "SDL.h"
+
+#include "host/game_stub.h"
+
+namespace {
+constexpr int sampleRate = 22050;
+constexpr int sampleFormat = AUDIO_S16LSB;
+}
+
+void lockAudio(int lock)
+{
+    if (lock)
+        SDL_LockAudio();
+    else
+        SDL_UnlockAudio();
+}
+
+void startAudio(GameStub& game)
+{
+    SDL_AudioSpec spec;
+    memset(&spec, 0, sizeof spec);
+    spec.freq = sampleRate;
+    spec.format = sampleFormat;
+    spec.channels = 1;
+    spec.samples = 4096;
+    AudioHook hook = game.getAudioHook(sampleRate, sampleFormat, lockAudio);
+    if (!hook.callback)
+        return;
+    spec.callback = hook.callback;
+    spec.userdata = hook.userdata;
+    if (SDL_OpenAudio(&spec, nullptr) == 0)
+        SDL_PauseAudio(0);
+}
+
+void stopAudio()
+{
+    SDL_PauseAudio(1);
+    // Pausing stops further callbacks but does not wait for one in flight; SDL runs each
+    // callback under its audio lock, so taking the lock once waits for it to finish.
+    SDL_LockAudio();
+    SDL_UnlockAudio();
+}
