@@ -1,0 +1,54 @@
+// fake_platform.cpp: recording platform layer for the unit tests; see fake_platform.h.
+#include "fake_platform.h"
+
+#include <stdio.h>
+
+#include "call_log.h"
+#include "platform/platform.h"
+
+const char* const moduleFileName = "tessival.so";
+
+namespace {
+int moduleHandle;
+}
+
+FakePlatform& fakePlatform()
+{
+    static FakePlatform state;
+    return state;
+}
+
+void fakePlatformReset()
+{
+    fakePlatform() = FakePlatform();
+}
+
+void* loadModule(const char* fileName)
+{
+    logCall(std::string("loadModule(") + fileName + ")");
+    return fakePlatform().loadFails ? nullptr : &moduleHandle;
+}
+
+void* findSymbol(void*, const char* name)
+{
+    logCall(std::string("findSymbol(") + name + ")");
+    return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
+}
+
+void unloadModule(void*)
+{
+    logCall("unloadModule()");
+}
+
+const char* moduleError()
+{
+    return "fake loader reason";
+}
+
+void showMessageBox(const char* caption, const char* text, size_t length)
+{
+    fakePlatform().boxText.assign(text, length);
+    ++fakePlatform().boxes;
+    logCall(std::string("showMessageBox(") + caption + "," + fakePlatform().boxText + ")");
+    fprintf(stderr, "box %s: %s\n", caption, fakePlatform().boxText.c_str());
+}

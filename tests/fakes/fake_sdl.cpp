@@ -1,0 +1,191 @@
+// fake_sdl.cpp: recording SDL 1.2 entry points for the unit tests; see fake_sdl.h.
+#include "fake_sdl.h"
+
+#include <stdio.h>
+
+#include "call_log.h"
+
+namespace {
+
+std::string numbers(std::initializer_list<long long> values)
+{
+    std::string out;
+    for (long long v : values) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(v);
+    }
+    return out;
+}
+
+void log(const char* name, std::initializer_list<long long> values = {})
+{
+    logCall(std::string(name) + "(" + numbers(values) + ")");
+}
+
+SDL_Surface fakeScreen;
+
+} // namespace
+
+FakeSdl& fakeSdl()
+{
+    static FakeSdl state;
+    return state;
+}
+
+void fakeSdlReset()
+{
+    fakeSdl() = FakeSdl();
+}
+
+SDL_Event keyEvent(Uint8 type, SDLKey sym)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.key.type = type;
+    e.key.keysym.sym = sym;
+    return e;
+}
+
+SDL_Event buttonEvent(Uint8 type, Uint8 button)
+{
+    SDL_Event e = {};
+    e.type = type;
+    e.button.type = type;
+    e.button.button = button;
+    return e;
+}
+
+SDL_Event motionEvent(Uint16 x, Uint16 y)
+{
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event resizeEvent(int w, int h)
+{
+    SDL_Event e = {};
+    e.type = SDL_VIDEORESIZE;
+    e.resize.type = SDL_VIDEORESIZE;
+    e.resize.w = w;
+    e.resize.h = h;
+    return e;
+}
+
+SDL_Event plainEvent(Uint8 type)
+{
+    SDL_Event e = {};
+    e.type = type;
+    return e;
+}
+
+extern "C" {
+
+int SDL_Init(Uint32 flags)
+{
+    log("SDL_Init", {flags});
+    FakeSdl& sdl = fakeSdl();
+    int result = flags == (SDL_INIT_AUDIO | SDL_INIT_VIDEO) ? sdl.initResult : sdl.videoInitResult;
+    if (result == 0 && (flags & SDL_INIT_VIDEO))
+        sdl.videoStarted = sdl.videoStarts;
+    return result;
+}
+
+void SDL_QuitSubSystem(Uint32 flags)
+{
+    log("SDL_QuitSubSystem", {flags});
+}
+
+Uint32 SDL_WasInit(Uint32 flags)
+{
+    log("SDL_WasInit", {flags});
+    return (flags & SDL_INIT_VIDEO) && fakeSdl().videoStarted ? SDL_INIT_VIDEO : 0;
+}
+
+void SDL_Quit(void)
+{
+    log("SDL_Quit");
+}
+
+char* SDL_GetError(void)
+{
+    return const_cast<char*>(fakeSdl().error.c_str());
+}
+
+int SDL_ShowCursor(int toggle)
+{
+    log("SDL_ShowCursor", {toggle});
+    return 1;
+}
+
+void SDL_WM_SetCaption(const char* title, const char* icon)
+{
+    logCall(std::string("SDL_WM_SetCaption(") + (title ? title : "null") + "," + (icon ? icon : "null") + ")");
+}
+
+int SDL_GL_SetAttribute(SDL_GLattr attr, int value)
+{
+    log("SDL_GL_SetAttribute", {attr, value});
+    return 0;
+}
+
+SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
+{
+    log("SDL_SetVideoMode", {width, height, bpp, flags});
+    return fakeSdl().videoModeFails ? nullptr : &fakeScreen;
+}
+
+int SDL_PollEvent(SDL_Event* event)
+{
+    FakeSdl& sdl = fakeSdl();
+    if (sdl.nextDrain < sdl.drains.size() && sdl.nextEvent < sdl.drains[sdl.nextDrain].size()) {
+        *event = sdl.drains[sdl.nextDrain][sdl.nextEvent++];
+        log("SDL_PollEvent", {event->type});
+        return 1;
+    }
+    ++sdl.nextDrain;
+    sdl.nextEvent = 0;
+    log("SDL_PollEvent");
+    return 0;
+}
+
+void SDL_GL_SwapBuffers(void)
+{
+    log("SDL_GL_SwapBuffers");
+}
+
+void SDL_Delay(Uint32 ms)
+{
+    log("SDL_Delay", {ms});
+}
+
+int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
+{
+    log("SDL_OpenAudio");
+    fakeSdl().openedSpec = *desired;
+    fakeSdl().openedWithObtained = obtained != nullptr;
+    return fakeSdl().openAudioResult;
+}
+
+void SDL_PauseAudio(int pause)
+{
+    log("SDL_PauseAudio", {pause});
+}
+
+void SDL_LockAudio(void)
+{
+    log("SDL_LockAudio");
+    if (fakeSdl().onLockAudio)
+        fakeSdl().onLockAudio();
+}
+
+void SDL_UnlockAudio(void)
+{
+    log("SDL_UnlockAudio");
+}
+
+} // extern "C"

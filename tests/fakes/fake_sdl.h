@@ -1,0 +1,40 @@
+// fake_sdl.h: a recording stand-in for the SDL 1.2 entry points the host calls.
+//
+// Each call appends a line to the shared call log. A test sets the results it wants in
+// fakeSdl() and queues the events of each drain; SDL_PollEvent hands out one drain's events,
+// then returns 0 once and moves on to the next drain.
+#ifndef TESSIVAL_FAKE_SDL_H
+#define TESSIVAL_FAKE_SDL_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SDL.h"
+
+struct FakeSdl {
+    int initResult = 0;              // SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)
+    int videoInitResult = 0;         // SDL_Init(SDL_INIT_VIDEO)
+    bool videoStarts = true;         // what SDL_WasInit(SDL_INIT_VIDEO) says once SDL_Init ran
+    bool videoModeFails = false;     // SDL_SetVideoMode returns null
+    int openAudioResult = 0;
+    std::string error = "fake SDL error";
+    std::vector<std::vector<SDL_Event>> drains;
+    size_t nextDrain = 0;
+    size_t nextEvent = 0;
+    SDL_AudioSpec openedSpec = {};   // the spec of the last SDL_OpenAudio
+    bool openedWithObtained = false;
+    bool videoStarted = false;
+    std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, for order checks
+};
+
+FakeSdl& fakeSdl();
+void fakeSdlReset();
+
+SDL_Event keyEvent(Uint8 type, SDLKey sym);
+SDL_Event buttonEvent(Uint8 type, Uint8 button);
+SDL_Event motionEvent(Uint16 x, Uint16 y);
+SDL_Event resizeEvent(int w, int h);
+SDL_Event plainEvent(Uint8 type);
+
+#endif
