@@ -1,0 +1,87 @@
+// platform_windows.cpp: the platform layer on Windows, straight onto the Win32 API.
+//
+// Loads the game module with the system loader, limited to safe search places, and shows the
+// error box with MessageBoxA. It does not repair the text's encoding: MessageBoxA reads it in
+// the system's ANSI code page, as Windows programs of this kind always have.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+
+const char* const moduleFileName = "tessival.dll";
+
+namespace {
+
+// The code of the last failed load or lookup, kept at once: any later call may overwrite
+// GetLastError before moduleError is asked.
+DWORD lastModuleError = ERROR_SUCCESS;
+char moduleErrorText[512];
+
+constexpr size_t messageBoxTextSize = 512;
+
+// FormatMessageA ends its text with a full stop and a line break; the caller adds the code.
+void trimMessageEnd(char* text) {
+    size_t length = strlen(text);
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.')) {
+        text[--length] = '\0';
+    }
+}
+
+}  // namespace
+
+void* loadModule(const char* fileName) {
+    // LoadLibraryA's standard order also searches the current directory, so a tessival.dll
+    // planted wherever the player happens to start the program would run as the game when the
+    // program's own folder has none. LOAD_LIBRARY_SEARCH_DEFAULT_DIRS searches the program's
+    // folder, System32 and folders added with AddDllDirectory, and never the current one; it
+    // also keeps PATH out. Chosen over SetDllDirectoryA(""), which changes the search for the
+    // whole process and still walks PATH.
+    HMODULE module = LoadLibraryExA(fileName, NULL, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    if (module == NULL) {
+        lastModuleError = GetLastError();
+    }
+    return reinterpret_cast<void*>(module);
+}
+
+void* findSymbol(void* module, const char* name) {
+    FARPROC symbol = GetProcAddress(static_cast<HMODULE>(module), name);
+    if (symbol == NULL) {
+        lastModuleError = GetLastError();
+    }
+    // GetProcAddress hands every export back as FARPROC; the caller casts to the real type.
+    return reinterpret_cast<void*>(symbol);
+}
+
+void unloadModule(void* module) {
+    FreeLibrary(static_cast<HMODULE>(module));
+}
+
+const char* moduleError() {
+    char reason[sizeof moduleErrorText - 32] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                   lastModuleError, 0, reason, sizeof reason, NULL);
+    trimMessageEnd(reason);
+    if (reason[0] == '\0') {
+        snprintf(moduleErrorText, sizeof moduleErrorText, "error %lu",
+                 static_cast<unsigned long>(lastModuleError));
+    } else {
+        snprintf(moduleErrorText, sizeof moduleErrorText, "%s (error %lu)", reason,
+                 static_cast<unsigned long>(lastModuleError));
+    }
+    return moduleErrorText;
+}
+
+void showMessageBox(const char* caption, const char* text, size_t length) {
+    // The game's text need not end in a NUL within its buffer; MessageBoxA needs one.
+    char boundedText[messageBoxTextSize];
+    size_t copied = 0;
+    while (copied < length && copied < sizeof boundedText - 1 && text[copied] != '\0') {
+        boundedText[copied] = text[copied];
+        ++copied;
+    }
+    boundedText[copied] = '\0';
+    MessageBoxA(NULL, boundedText, caption, MB_ICONERROR | MB_OK);
+}
