@@ -1,0 +1,66 @@
+// gl_texture.h: the game's 8-bit indexed frame on screen, as one RGB565 OpenGL texture.
+//
+// ScreenTexture converts the game's palette to RGB565, converts each frame through it, sends
+// OpenGL only the 8-row bands that changed since the last frame, and draws the texture as one
+// quad over the whole window. It does not bind the texture for draw, set the projection, or
+// own the frame buffer or palette (the game module does).
+#ifndef TESSIVAL_GL_TEXTURE_H
+#define TESSIVAL_GL_TEXTURE_H
+
+#include <GL/gl.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// True once detectNpotSupport found GL_ARB_texture_non_power_of_two; never set back.
+extern bool npotSupported;
+
+class ScreenTexture {
+public:
+    static constexpr GLuint noTexture = ~GLuint(0);
+
+    GLuint texture;         // noTexture while none exists; read by the host
+    int32_t texWidth;       // texture size in texels; set by the first upload
+    int32_t texHeight;
+    float uMax;             // frame width / texWidth: right edge of the frame in the texture
+    float vMax;             // frame height / texHeight
+    uint16_t palette565[256];
+    uint16_t* texels;       // converted frame, pitch texWidth, margin zero; null when empty
+    uint16_t* shadow;       // what the GL texture holds; null when empty or never allocated
+
+    // Empty, with every colour black; touches no OpenGL.
+    ScreenTexture();
+    ~ScreenTexture();
+    ScreenTexture(const ScreenTexture&) = delete;
+    ScreenTexture& operator=(const ScreenTexture&) = delete;
+
+    // Deletes the texture and frees both buffers; keeps palette565. The next upload sizes anew.
+    void release();
+    // palette: 256 x (red, green, blue), each 0..63. Takes effect with the next upload.
+    void setPalette(const uint8_t* palette);
+    // frame: w x h palette indices, top row first. w even; the same w and h until release;
+    // h a multiple of 8 while a shadow exists. Leaves the texture bound when there is one.
+    void upload(const uint8_t* frame, int w, int h);
+    // The frame over (0, 0)-(width, height); the caller has bound the texture and set a
+    // projection with y growing downwards.
+    void draw(int width, int height);
+
+private:
+    void firstUpload(const uint8_t* frame, int w, int h);
+    void sendChangedBands(int h);
+    size_t texelCount() const;
+};
+
+// Writes w x h indices through table as RGB565, two texels per 32-bit store, rows pitch texels
+// apart in dest. Texels right of w and below h are left untouched. Aborts on an odd w.
+void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch);
+// 1 for 0, v itself for a power of two, otherwise the next power of two above v.
+int nextPowerOfTwo(int v);
+// Sets npotSupported when the current context lists GL_ARB_texture_non_power_of_two. Needs a
+// current context; without an extension string it leaves the flag alone.
+void detectNpotSupport();
+
+// count zero-filled texels from calloc, or null; given back with free. A link-time seam: the
+// unit tests define their own to make an allocation fail.
+uint16_t* allocateTexels(size_t count);
+
+#endif
