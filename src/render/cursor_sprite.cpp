@@ -1,0 +1,90 @@
+// cursor_sprite.cpp: building the reticle's frame strip and drawing its current frame.
+//
+// GL 1.1 immediate mode only; no GL error is read and nothing is retried.
+#include "render/cursor_sprite.h"
+
+namespace {
+
+constexpr int stripWidth = 64;
+constexpr int stripHeight = 16;
+constexpr int cellSize = 16;
+constexpr int cellCentre = 8;
+constexpr int frameCount = 4;
+constexpr int dotCount = 24;
+constexpr int drawsPerFrame = 8;
+constexpr double halfSize = cellSize / 2;
+constexpr float frameWidthU = 1.0f / frameCount;
+constexpr uint8_t dotAlpha = 255;
+
+// Position plus or minus the zoomed half size, in double so that no float rounding moves a
+// corner by a pixel, then truncated toward zero.
+int corner(int32_t position, double offset)
+{
+    return int(position + offset);
+}
+
+}  // namespace
+
+CursorSprite::CursorSprite()
+    : texture(noTexture), x(0), y(0), zoomX(1.0f), zoomY(1.0f), animFrame(0), animTick(0)
+{
+}
+
+CursorSprite::~CursorSprite()
+{
+    if (texture != noTexture)
+        glDeleteTextures(1, &texture);
+}
+
+void CursorSprite::buildTexture()
+{
+    uint8_t strip[stripHeight * stripWidth] = {};
+    for (int frame = 0; frame < frameCount; ++frame)
+        for (int dot = 0; dot < dotCount; ++dot)
+            if (cursorFrameDots[frame][dot])
+                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]] =
+                    dotAlpha;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, stripWidth, stripHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE, strip);
+}
+
+void CursorSprite::setPos(int newX, int newY)
+{
+    x = newX;
+    y = newY;
+}
+
+void CursorSprite::setScale(float scaleX, float scaleY)
+{
+    zoomX = float(1.0 / double(scaleX));
+    zoomY = float(1.0 / double(scaleY));
+}
+
+void CursorSprite::draw()
+{
+    if (texture != noTexture) {
+        glColor4f(1, 1, 1, 1);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        const int left = corner(x, -halfSize * zoomX), right = corner(x, halfSize * zoomX);
+        const int top = corner(y, -halfSize * zoomY), bottom = corner(y, halfSize * zoomY);
+        const float u0 = animFrame * frameWidthU, u1 = (animFrame + 1) * frameWidthU;
+        glBegin(GL_QUADS);
+        glTexCoord2f(u0, 0);
+        glVertex2i(left, top);
+        glTexCoord2f(u1, 0);
+        glVertex2i(right, top);
+        glTexCoord2f(u1, 1);
+        glVertex2i(right, bottom);
+        glTexCoord2f(u0, 1);
+        glVertex2i(left, bottom);
+        glEnd();
+    }
+    // Counted in draws, not time: the reticle stands still while the game hides it.
+    if (++animTick == drawsPerFrame) {
+        animTick = 0;
+        animFrame = (animFrame + 1) % frameCount;
+    }
+}

@@ -1,0 +1,54 @@
+// cursor_sprite.h: the host's own mouse pointer, an animated white reticle drawn with OpenGL.
+//
+// CursorSprite builds four 16 x 16 frames side by side into one 64 x 16 GL_ALPHA texture and
+// draws the current one as a quad centred on the pointer, zoomed so that it always covers
+// 16 x 16 game pixels. It does not enable texturing or blending, nor set the projection: the
+// caller does (window pixels, y down, GL_SRC_ALPHA / GL_ONE_MINUS_SRC_ALPHA blending).
+#ifndef TESSIVAL_CURSOR_SPRITE_H
+#define TESSIVAL_CURSOR_SPRITE_H
+
+#include <GL/gl.h>
+#include <stdint.h>
+
+// The 24 candidate dots, as offsets from a cell's centre texel (column 8, row 8).
+inline constexpr int8_t cursorDotX[24] = {0, -4, 0, 4, -3, 0, 3, -2, 2, -5, -4, -3,
+                                          3, 4,  5, -2, 2, -3, 0, 3, -4, 0, 4,  0};
+inline constexpr int8_t cursorDotY[24] = {-5, -4, -4, -4, -3, -3, -3, -2, -2, 0, 0, 0,
+                                          0,  0,  0,  2,  2,  3,  3,  3,  4,  4, 4, 5};
+// Which dots each of the four frames shows (nonzero: shown).
+inline constexpr uint8_t cursorFrameDots[4][24] = {
+    {0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0},
+    {0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 0},
+    {1, 0, 1, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1, 0, 1},
+    {0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 0, 1, 0, 0},
+};
+
+class CursorSprite {
+public:
+    static constexpr GLuint noTexture = ~GLuint(0);
+
+    GLuint texture;     // the frame strip; noTexture until buildTexture
+    int32_t x;          // hotspot in window pixels, the quad's centre
+    int32_t y;
+    float zoomX;        // window pixels per texel: 1 / scaleX
+    float zoomY;
+    int32_t animFrame;  // frame shown, 0..3
+    int32_t animTick;   // draws since animFrame last changed, 0..7
+
+    // No texture, at (0, 0), zoom 1, frame 0; touches no OpenGL.
+    CursorSprite();
+    // Deletes the texture if there is one.
+    ~CursorSprite();
+    CursorSprite(const CursorSprite&) = delete;
+    CursorSprite& operator=(const CursorSprite&) = delete;
+
+    // Builds the frame strip into a new texture and leaves it bound. Needs a current context.
+    void buildTexture();
+    void setPos(int x, int y);
+    // scaleX, scaleY: game pixels per window pixel, positive.
+    void setScale(float scaleX, float scaleY);
+    // Draws the current frame if there is a texture, then advances the animation either way.
+    void draw();
+};
+
+#endif
