@@ -1,0 +1,20 @@
+// frame_rows.h: the rows of the frame-path benchmarks, shared by the stand-in and the real-GL run.
+//
+// Each row runs at 320x200, 640x480 and 1920x1080 on frames of random indices, with the
+// texture pitch equal to the frame width and to the next power of two, and reports frame
+// output bytes (w x h x 2) per second, so that rows compare by throughput. Upload rows also
+// report the texel bytes handed to glTexSubImage2D per upload. Where GL goes is up to the
+// binary that links these rows: the recording stand-in, or a real context.
+#ifndef TESSIVAL_BENCH_FRAME_ROWS_H
+#define TESSIVAL_BENCH_FRAME_ROWS_H
+
+// SDL 1.2's own 8-bit to RGB565 blit, and the floors: memcpy of the output bytes and memcmp of
+// the 8-bit frame against an equal copy.
+void registerPeerRows();
+// convertFrame alone.
+void registerConvertRows();
+// ScreenTexture::upload of an unchanged frame, one changed band, every band changed, an
+// unchanged frame after a palette change of every colour, and the whole-texture path.
+void registerUploadRows();
+
+#endif
