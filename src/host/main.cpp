@@ -8,8 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <GL/gl.h>
+
 #include "SDL.h"
-#include "SDL_opengl.h"
 
 #include "host/audio.h"
 #include "host/game_stub.h"

@@ -103,6 +103,7 @@ protected:
 
     void SetUp() override
     {
+        game = RecordingGame();
         callLog().clear();
         fakeSdlReset();
         fakeGlReset();
@@ -130,6 +131,14 @@ protected:
         auto it = std::find(log.begin(), log.end(), line);
         EXPECT_NE(it, log.end()) << "no call " << line;
         return static_cast<size_t>(it - log.begin());
+    }
+    // The first upload of the screen texture (the cursor's strip is GL_ALPHA).
+    static const FakeGlUpload* firstScreenUpload()
+    {
+        for (const FakeGlUpload& upload : fakeGlUploads())
+            if (upload.format == GL_RGB)
+                return &upload;
+        return nullptr;
     }
     static size_t count(const std::string& line)
     {
@@ -261,11 +270,11 @@ TEST_F(HostMain, FlaggedPaletteReachesTheSameFramesUploadAndIsCleared)
     game.paletteChangeAtTick = 0;
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(game.paletteDirty, 0);
-    ASSERT_FALSE(fakeGlUploads().empty());
-    const FakeGlUpload& first = fakeGlUploads().front();
-    EXPECT_FALSE(first.sub);
-    ASSERT_GE(first.bytes.size(), 2u);
-    EXPECT_EQ(first.bytes[0] | first.bytes[1] << 8, 0xFFFF) << "colour 1 in white, the new palette";
+    const FakeGlUpload* first = firstScreenUpload();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->sub);
+    ASSERT_GE(first->bytes.size(), 2u);
+    EXPECT_EQ(first->bytes[0] | first->bytes[1] << 8, 0xFFFF) << "colour 1 in white, the new palette";
 }
 
 TEST_F(HostMain, UnflaggedPaletteShowsBlack)
@@ -273,8 +282,9 @@ TEST_F(HostMain, UnflaggedPaletteShowsBlack)
     memset(game.palette, 63, sizeof game.palette);
     memset(game.pixels, 7, sizeof game.pixels);
     EXPECT_EQ(run(), 0);
-    ASSERT_FALSE(fakeGlUploads().empty());
-    const std::vector<uint8_t>& bytes = fakeGlUploads().front().bytes;
+    const FakeGlUpload* first = firstScreenUpload();
+    ASSERT_NE(first, nullptr);
+    const std::vector<uint8_t>& bytes = first->bytes;
     EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; }));
 }
 
