@@ -1,0 +1,230 @@
+// module.cpp: the game as the host sees it: the GameStub object, its frame and palette
+// buffers, the audio hook and lock, and GameStub_create. It turns input codes into the
+// player's actions, real time into 10 ms game steps, and the state into pixels, palette and
+// sound. The rules, drawing, palette and synthesizer live in their own files.
+#include <chrono>
+#include <cstring>
+
+#include "draw.h"
+#include "game_stub.h"
+#include "options.h"
+#include "palette.h"
+#include "pilot.h"
+#include "rules.h"
+#include "synth.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int errorTextSize = 512;
+constexpr auto stepLength = std::chrono::milliseconds(1000 / stepsPerSecond);
+// A host stalled for longer than this many steps slows the game down instead of jumping it.
+constexpr int maxStepsPerTick = 5;
+constexpr uint32_t demoSeed = 20261231u;
+
+// What the palette was last built from; a change of any part rebuilds and flags it.
+struct PaletteLook {
+    int theme = -1;
+    int brightness = -1;
+    int cycle = -1;
+    bool operator!=(const PaletteLook& o) const {
+        return theme != o.theme || brightness != o.brightness || cycle != o.cycle;
+    }
+};
+
+// What the synthesizer was last told, so that the lock is taken only when something changed.
+struct SoundLook {
+    bool muted = false;
+    bool music = false;
+    int level = 0;
+    bool operator!=(const SoundLook& o) const {
+        return muted != o.muted || music != o.music || level != o.level;
+    }
+};
+
+class TessivalGame final : public GameStub {
+public:
+    int init(int count, const char** args, char* errorText) override {
+        if (!parseOptions(count, args, options, errorText, errorTextSize)) {
+            return 1;
+        }
+        const auto now = Clock::now();
+        const uint32_t seed = options.demoSeconds > 0 ? demoSeed
+                                                       : static_cast<uint32_t>(now.time_since_epoch().count());
+        startTitle(state, seed, options.theme);
+        started = now;
+        lastTick = now;
+        return 0;
+    }
+
+    void shutdown() override {
+        AudioLock hold(lock);
+        silence(synth);
+    }
+
+    VideoInfo getVideoInfo() override {
+        return {frameWidth, frameHeight, pixels, palette, &paletteDirty, &cursorVisible};
+    }
+
+    AudioHook getAudioHook(int frequency, int format, AudioLockFn lockFn) override {
+        lock = lockFn;
+        // The synthesizer makes only this one format; anything else is better silent than noise.
+        if (frequency != sampleRate || format != audioFormatS16LE) {
+            return {nullptr, nullptr};
+        }
+        return {audioCallback, &synth};
+    }
+
+    void mouseMove(int x, int y) override {
+        if (!demo()) {
+            aimAt(state, x, y);
+        }
+    }
+
+    void input(int code, int pressed) override {
+        if (code == MouseLeft && !demo()) {
+            setTrigger(state, pressed != 0);
+        }
+        if (!pressed) {
+            return;
+        }
+        switch (code) {
+        case KeyEscape:
+            state.quit = true;
+            break;
+        case KeyP:
+            pressPause(state);
+            break;
+        case KeyM:
+            toggleMute(state);
+            break;
+        case KeyReturn:
+        case KeySpace:
+        case MouseRight:
+            if (!demo()) {
+                playerAction(code);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    int isDone() override {
+        return state.quit || (demo() && Clock::now() - started >= std::chrono::seconds(options.demoSeconds));
+    }
+
+    void tick() override {
+        advance();
+        updateSound();
+        updatePalette();
+        Frame frame{pixels, frameWidth, frameHeight};
+        drawScene(state, frame, demo());
+        cursorVisible = aiming(state) && !demo();
+    }
+
+private:
+    // Holds the host's audio lock for one scope; before the host has given its lock function
+    // the callback cannot be running, so there is nothing to hold.
+    class AudioLock {
+    public:
+        explicit AudioLock(AudioLockFn lockFn) : fn(lockFn) {
+            if (fn) {
+                fn(1);
+            }
+        }
+        ~AudioLock() {
+            if (fn) {
+                fn(0);
+            }
+        }
+        AudioLock(const AudioLock&) = delete;
+        AudioLock& operator=(const AudioLock&) = delete;
+
+    private:
+        AudioLockFn fn;
+    };
+
+    bool demo() const {
+        return options.demoSeconds > 0;
+    }
+
+    void playerAction(int code) {
+        if (code == KeyReturn) {
+            pressReturn(state);
+        } else if (code == KeySpace) {
+            pressSpace(state);
+        } else {
+            nextHue(state);
+        }
+    }
+
+    void advance() {
+        const auto now = Clock::now();
+        int steps = 0;
+        while (now - lastTick >= stepLength && steps < maxStepsPerTick) {
+            lastTick += stepLength;
+            if (demo()) {
+                pilotStep(state, pilot);
+            }
+            stepGame(state);
+            ++steps;
+        }
+        if (steps == maxStepsPerTick) {
+            lastTick = now;
+        }
+    }
+
+    void updateSound() {
+        const bool music = state.phase == Phase::Title || state.phase == Phase::Play;
+        const SoundLook look{state.muted, music, state.level};
+        if (state.sounds.count == 0 && !(look != soundLook)) {
+            return;
+        }
+        {
+            AudioLock hold(lock);
+            if (look != soundLook) {
+                setMuted(synth, look.muted);
+                setMusic(synth, look.music, look.level);
+            }
+            for (int i = 0; i < state.sounds.count; ++i) {
+                playSound(synth, state.sounds.sound[i], state.sounds.pitch[i]);
+            }
+        }
+        soundLook = look;
+        state.sounds.count = 0;
+    }
+
+    void updatePalette() {
+        const PaletteLook look{state.theme, state.brightness, state.steps / 6 % cycleLength};
+        if (look != paletteLook) {
+            buildPalette(look.theme, look.brightness, look.cycle, palette);
+            paletteDirty = 1;
+            paletteLook = look;
+        }
+    }
+
+    uint8_t pixels[frameWidth * frameHeight] = {};
+    uint8_t palette[paletteBytes] = {};
+    uint8_t paletteDirty = 0;
+    uint8_t cursorVisible = 0;
+    Options options;
+    GameState state;
+    Pilot pilot;
+    Synth synth;
+    AudioLockFn lock = nullptr;
+    PaletteLook paletteLook;
+    SoundLook soundLook;
+    Clock::time_point started{};
+    Clock::time_point lastTick{};
+};
+
+// The one game object the module hands out; it lives as long as the module is loaded.
+TessivalGame game;
+
+}  // namespace
+
+GAMESTUB_EXPORT GameStub* GameStub_create() {
+    return &game;
+}
