@@ -1,0 +1,136 @@
+"""spine_test.py: the host's life from outside: module loading, the game's lifecycle, the
+window, closing it, exit statuses, the error message and its dialog.
+
+The picture, the cursor, input and sound have files of their own.
+"""
+
+import os
+import re
+import shutil
+
+import e2e
+
+
+class WindowAndLifecycle(e2e.HostTest):
+
+    def test_window_opens_at_twice_the_game_width_and_closing_it_ends_the_game(self):
+        for size in ("320x200", "320x240"):
+            with self.subTest(size=size):
+                self.clear_record()
+                host = self.start_host(env={"RECORDER_SIZE": size})
+                window = self.wait_game_window(host)
+                self.assertEqual(self.geometry(window), (640, 480))
+                self.wait_ticks(host, 3)
+                self.close_window(window)
+                self.assert_status(host, 0)
+                self.assertEqual(self.game_windows(), [])
+                calls = [line[0] for line in self.record()]
+                self.assertEqual(calls[:3], ["init", "getAudioHook", "getVideoInfo"])
+                self.assertEqual(self.record()[-1], ["shutdown", "0"])
+                self.assertEqual(calls.count("shutdown"), 1)
+                self.assertLessEqual(set(calls[3:-1]), {"isDone", "tick"})
+                self.assertEqual(self.record()[1][1:], ["22050", "32784", "lock"])
+
+    def test_game_that_ends_itself_gets_status_0_and_its_last_frame_drawn(self):
+        host = self.start_host(env={"RECORDER_DONE_TICKS": 5})
+        self.assert_status(host, 0)
+        calls = [line[0] for line in self.record()]
+        self.assertEqual(self.ticks(), 5)
+        self.assertEqual(calls[-3:], ["tick", "isDone", "shutdown"])
+        self.assertEqual(self.events("isDone")[-1], ["1"])
+
+
+class Arguments(e2e.HostTest):
+    # The module fails its init, so each case ends right after the arguments are recorded.
+    CASES = [
+        ("none", [], [".", "(null)", ".", "(null)"]),
+        ("two", ["{dir}", "second"], ["{dir}", "second", ".", "(null)"]),
+        ("five", ["{dir}", "b", "c", "d", "e"], ["{dir}", "b", "c", "d"]),
+    ]
+
+    def test_game_receives_four_arguments_with_defaults_for_absent_ones(self):
+        for name, given, expected in self.CASES:
+            with self.subTest(arguments=name):
+                given = [a.format(dir=self.dir) for a in given]
+                expected = [a.format(dir=self.dir) for a in expected]
+                host = self.start_host(args=given, env={"RECORDER_INIT_FAIL": 1})
+                self.assert_status(host, 1)
+                self.assertEqual(self.record(), [["init", "4"] + expected])
+                self.assertEqual(host.stderr(), "")
+
+
+class ErrorMessage(e2e.HostTest):
+
+    def test_init_failure_with_a_message_shows_a_dialog_and_no_game_window(self):
+        host = self.start_host(env={"RECORDER_INIT_FAIL": 1,
+                                    "RECORDER_INIT_TEXT": "The game data is missing."})
+        dialog, game_windows = self.wait_dialog(host)
+        self.assertEqual(game_windows, [])
+        self.assertTrue(host.running(), "the dialog must keep the host until it is dismissed")
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
+        self.assertEqual([line[0] for line in self.record()], ["init"])
+
+    def test_init_failure_without_display_writes_the_message_to_stderr(self):
+        host = self.start_host(env={"DISPLAY": None, "RECORDER_INIT_FAIL": 1,
+                                    "RECORDER_INIT_TEXT": "No display here."})
+        self.assert_status(host, 1)
+        self.assertIn("No display here.", host.stderr())
+
+    def test_message_written_while_running_shows_after_the_game_window_has_gone(self):
+        host = self.start_host(env={"RECORDER_RUN_TEXT": "Saved game is damaged.",
+                                    "RECORDER_DONE_TICKS": 20})
+        self.wait_game_window(host)
+        dialog, game_windows = self.wait_dialog(host)
+        self.assertEqual(game_windows, [], "the dialog came while the game window was open")
+        self.assertEqual(self.record()[-1][0], "shutdown")
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 0)
+
+
+class ModuleFailures(e2e.HostTest):
+    # (module directory, the line the host must write to stderr)
+    CASES = [
+        ("no-creator", r"tessival: the game module tessival\.so has no GameStub_create: "
+                       r".*GameStub_create.*"),
+        ("null-creator", r"tessival: GameStub_create in tessival\.so returned no game"),
+    ]
+
+    def test_module_that_is_not_a_game_ends_with_status_1_and_one_line(self):
+        for module, line in self.CASES:
+            with self.subTest(module=module):
+                host = self.start_host(env={"LD_LIBRARY_PATH": self.module_dir(module)})
+                self.assert_status(host, 1)
+                self.assertRegex(host.stderr(), "^" + line + "\n$")
+                self.assertEqual(self.tessival_windows(), [])
+
+    def test_missing_module_ends_with_status_1_and_the_loaders_reason(self):
+        # A copy of the host alone, so its own directory holds no module either.
+        alone = os.path.join(self.dir, "alone")
+        empty = os.path.join(self.dir, "empty")
+        os.mkdir(alone)
+        os.mkdir(empty)
+        host_copy = shutil.copy(e2e.config.host, alone)
+        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": empty})
+        self.assert_status(host, 1)
+        self.assertRegex(host.stderr(), r"^tessival: cannot load the game module tessival\.so: "
+                                        r".*tessival\.so.*\n$")
+        self.assertEqual(self.record(), [])
+
+
+class NoWindow(e2e.HostTest):
+
+    def test_video_driver_without_opengl_ends_with_status_1_after_the_game_shutdown(self):
+        host = self.start_host(env={"SDL_VIDEODRIVER": "dummy"})
+        self.assert_status(host, 1)
+        lines = host.stderr().splitlines()
+        reasons = [l for l in lines if l.startswith("tessival: ")]
+        self.assertEqual(len(reasons), 1, host.stderr())
+        self.assertRegex(reasons[0], r"^tessival: cannot open an OpenGL window: \S.*$")
+        calls = [line[0] for line in self.record()]
+        self.assertEqual(calls[-1], "shutdown")
+        self.assertNotIn("tick", calls)
+
+
+if __name__ == "__main__":
+    e2e.main()
