@@ -28,10 +28,12 @@ namespace {
 #define ALWAYS_ASSERT(expression) \
     ((expression) ? void(0) : assertionFailed(#expression, __FILE__, __LINE__, __func__))
 
-// Band height in rows. A band spans the texture's whole width: one memcmp over contiguous
-// memory and one glTexSubImage2D with the default unpack state (a narrower rectangle would
-// need GL_UNPACK_ROW_LENGTH, which GL 1.1 lacks). Eight rows keep a changed sprite's cost
-// near its own size while the per-frame scan stays at h / 8 comparisons.
+// Band height in rows. Bands span the texture's whole width, margin included, so each is one
+// contiguous block: one memcmp finds a change and one glTexSubImage2D sends it under the
+// default unpack state. A narrower rectangle would need a search for its columns and
+// row-length state set around every call, for little gain at these frame sizes. Eight rows
+// keep the cost of a small change near its own size, while an unchanged frame costs only
+// h / 8 comparisons.
 constexpr int H = 8;
 
 constexpr char npotExtension[] = "GL_ARB_texture_non_power_of_two";
