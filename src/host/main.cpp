@@ -116,7 +116,7 @@ void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& scre
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != static_cast<GLuint>(-1)) {
+    if (screen.texture != ScreenTexture::noTexture) {
         glBindTexture(GL_TEXTURE_2D, screen.texture);
         screen.draw(windowWidth, windowHeight);
     }
