@@ -85,10 +85,17 @@ void drawWisp(const GameState& state, const Wisp& w, Frame& frame) {
     const int x = toInt(fx);
     const int y = toInt(fy);
     const int r = wispRadius(w.size);
-    // A flickering tail streams up behind it.
-    for (int k = 1; k <= 3 + w.size; ++k) {
-        const int sway = toInt(std::sin(static_cast<float>(state.steps + k * 5) * 0.21f) * 1.5f);
-        putPixel(frame, x + sway, y - r - k, Ink::hue(w.hue, std::max(1, 4 - k / 2)));
+    // A soft flickering halo: every other pixel of two rings, the pattern shifting each beat.
+    const int beat = state.steps / 8;
+    for (int ring = r + 1; ring <= r + 2; ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy) {
+            for (int dx = -ring; dx <= ring; ++dx) {
+                const int d2 = dx * dx + dy * dy;
+                if (d2 <= ring * ring && d2 > (ring - 1) * (ring - 1) && (dx + dy + beat + ring) % 2 == 0) {
+                    putPixel(frame, x + dx, y + dy, Ink::hue(w.hue, ring == r + 1 ? 2 : 1));
+                }
+            }
+        }
     }
     fillDisc(frame, x, y, r, Ink::hue(w.hue, 2));
     fillDisc(frame, x, y - 1, r - 1, Ink::hue(w.hue, 4));

@@ -36,6 +36,15 @@ void intercept(const Wisp& wisp, float& x, float& y) {
     }
 }
 
+bool boltInFlight(const GameState& state) {
+    for (const Bolt& b : state.bolts) {
+        if (b.alive) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void swingAim(GameState& state, Pilot& pilot, float x, float y) {
     const float dx = x - pilot.aimX;
     const float dy = y - pilot.aimY;
@@ -74,7 +83,9 @@ void play(GameState& state, Pilot& pilot) {
         nextHue(state);
         pilot.hueWait = hueChangeWait;
     }
-    const bool ready = std::hypot(x - pilot.aimX, y - pilot.aimY) < onTarget && target->hue == state.hue;
+    // One bolt at a time, as a careful player fires: a second one at the same wisp would miss.
+    const bool ready = std::hypot(x - pilot.aimX, y - pilot.aimY) < onTarget && target->hue == state.hue &&
+                       !boltInFlight(state);
     setTrigger(state, ready);
 }
 

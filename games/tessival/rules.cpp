@@ -104,7 +104,8 @@ void spawnFromSky(GameState& state) {
     const int roll = randomBelow(state, 10);
     const int size = roll < 4 ? 3 : (roll < 8 ? 2 : 1);
     const float x = 24.0f + static_cast<float>(randomBelow(state, frameWidth - 48));
-    spawnWisp(state, size, randomBelow(state, hueCount), x, 4.0f, fallSpeed(state));
+    // Born above the top edge, so that each one drifts into view behind the score line.
+    spawnWisp(state, size, randomBelow(state, hueCount), x, -10.0f, fallSpeed(state));
 }
 
 void startRound(GameState& state) {
