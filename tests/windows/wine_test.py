@@ -1,0 +1,212 @@
+"""wine_test.py: the Windows program, tessival.exe, end to end under Wine.
+
+Runs the cross-built program with the recording test module (tests/modules/recorder.cpp) and
+the bundled game, each copied into a folder of its own as a player would unpack them, and
+checks what a player and the module see: the window and its picture, input, sound, closing,
+the message box, the exit statuses, which tessival.dll is loaded, and the package. It does
+not test the host's logic in detail: the Linux unit and end-to-end tests do.
+
+Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest options]
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+import zipfile
+
+from wine import WineSession, poll, windows_path
+from e2e import picture_mismatches
+
+GAME_SIZE = (320, 200)
+config = argparse.Namespace(build=None, source=None)
+session = None
+
+
+def setUpModule():
+    global session
+    session = WineSession()
+
+
+def tearDownModule():
+    if session:
+        session.close()
+
+
+def read_record(folder):
+    """The recording module's complete lines so far, each split into its fields."""
+    try:
+        with open(os.path.join(folder, "recorder.log"), encoding="utf-8") as f:
+            text = f.read()
+    except FileNotFoundError:
+        return []
+    return [line.split("\t") for line in text.split("\n")[:-1]]
+
+
+def red_pixels(shot, width):
+    """How many pixels of the leftmost columns are pure red, as an error icon is."""
+    count = 0
+    for y in range(shot.height):
+        for x in range(min(width, shot.width)):
+            r, g, b = shot.rgb(x, y)
+            count += r > 180 and g < 100 and b < 100 and abs(g - b) < 30
+    return count
+
+
+class WindowsProgramTest(unittest.TestCase):
+
+    def setUp(self):
+        # A test that fails half-way must not leave its window for the next one to find.
+        self.addCleanup(session.end_runs)
+
+    def install(self, module):
+        """A new program folder: tessival.exe and SDL.dll, plus the named test module (or
+        "game" for the bundled game) as tessival.dll, or no module when module is None."""
+        folder = session.folder("program")
+        for name in ("tessival.exe", "SDL.dll"):
+            shutil.copy(os.path.join(config.build, name), folder)
+        if module:
+            self.plant(module, folder)
+        return folder
+
+    def plant(self, module, folder):
+        source = (os.path.join(config.build, "tessival.dll") if module == "game" else
+                  os.path.join(config.build, "test-modules", module, "tessival.dll"))
+        shutil.copy(source, os.path.join(folder, "tessival.dll"))
+
+    def start(self, folder, args=(), env=None, cwd=None):
+        return session.start(os.path.join(folder, "tessival.exe"), args, env, cwd)
+
+    def wait_record(self, run, folder, wanted):
+        """Waits until the record holds the line `wanted` (a list of fields)."""
+        def found():
+            if not run.running() and wanted not in read_record(folder):
+                raise AssertionError(f"the program ended ({run.process.returncode}) before "
+                                     f"recording {wanted}; record: {read_record(folder)[-10:]}")
+            return wanted in read_record(folder)
+        poll(found, f"{wanted} in the record")
+
+    def assert_status(self, run, expected):
+        status = run.wait()
+        self.assertEqual(status, expected,
+                         f"exit status {status}, expected {expected}; stderr:\n{run.stderr()}")
+
+    def assert_picture(self, window, size):
+        """The test picture fills the window with exact colours; polled, since a resized
+        window shows its new picture a few frames later."""
+        last = []
+
+        def matches():
+            shot = session.screenshot(window)
+            last[:] = [(shot.width, shot.height)] + picture_mismatches(shot, GAME_SIZE, 0)
+            return last == [size]
+        try:
+            poll(matches, f"the test picture at {size}", limit=10)
+        except AssertionError:
+            self.fail(f"screenshot (size, mismatches): {last[:8]}")
+
+    # Tests -----------------------------------------------------------------------------
+
+    def test_window_picture_input_sound_resize_and_close(self):
+        folder = self.install("recorder")
+        run = self.start(folder, [windows_path(folder)], {"RECORDER_AUDIO": "pattern"})
+        window = session.wait_window(run)
+        self.assertEqual(session.geometry(window), (640, 480))
+        self.assert_picture(window, (640, 480))
+        # The .asoundrc null device gives SDL's DirectSound a device to open.
+        self.wait_record(run, folder, ["callback", "self", "8192"])
+
+        session.activate(window)
+        session.xdotool("mousemove", "--window", window, 100, 50)
+        self.wait_record(run, folder, ["mouseMove", "50", "20"])
+        for action, what, code in (("key", "Return", 4), ("key", "Escape", 2),
+                                   ("key", "space", 3), ("key", "p", 5), ("key", "m", 6),
+                                   ("click", 1, 0), ("click", 3, 1)):
+            with self.subTest(f"{action} {what}"):
+                session.xdotool(action, what)
+                self.wait_record(run, folder, ["input", str(code), "1"])
+                self.wait_record(run, folder, ["input", str(code), "0"])
+
+        session.xdotool("windowsize", "--sync", window, 800, 600)
+        self.assert_picture(window, (800, 600))
+        session.xdotool("mousemove", "--window", window, 400, 300)
+        self.wait_record(run, folder, ["mouseMove", "160", "100"])
+
+        session.close_window(window)
+        self.assert_status(run, 0)
+        self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
+
+    def test_init_failure_shows_the_message_box(self):
+        folder = self.install("recorder")
+        text = "The recorder was told to fail."
+        # msgbox tracing shows the text the box was made with; nothing else is traced.
+        run = self.start(folder, [windows_path(folder)],
+                         {"RECORDER_INIT_FAIL": "1", "RECORDER_INIT_TEXT": text,
+                          "WINEDEBUG": "-all,+msgbox"})
+        box = session.wait_window(run)
+        self.assertNotIn(["getVideoInfo", "320", "200"], read_record(folder),
+                         "a game window was opened")
+        poll(lambda: f'MSGBOX_OnInit L"{text}"' in run.stderr(), "the box's text in the trace")
+        shot = session.screenshot(box)
+        self.assertLess(shot.width, 640, "the window named Tessival is not the box")
+        # MB_ICONERROR: Wine draws a red disc at the left; its warning sign is orange.
+        self.assertGreater(red_pixels(shot, 60), 200, "no red error icon in the box")
+        self.assertTrue(run.running(), "the program ended while its box was shown")
+        session.activate(box)
+        session.xdotool("key", "Return")
+        self.assert_status(run, 1)
+
+    def test_which_tessival_dll_is_loaded(self):
+        # (program folder's module, current folder's module, status, stderr, recorded)
+        cases = (
+            (None, None, 1, "cannot load the game module tessival.dll", False),
+            # The standard search of LoadLibraryA would load the planted module here.
+            (None, "recorder", 1, "cannot load the game module tessival.dll", False),
+            ("recorder", "no-creator", 0, "", True),
+        )
+        for program_module, planted, status, stderr, recorded in cases:
+            with self.subTest(program=program_module, current=planted):
+                folder = self.install(program_module)
+                current = session.folder("current")
+                if planted:
+                    self.plant(planted, current)
+                run = self.start(folder, [windows_path(current)], {"RECORDER_DONE_TICKS": "2"},
+                                 cwd=current)
+                self.assert_status(run, status)
+                self.assertIn(stderr, run.stderr())
+                self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
+                                 f"record: {read_record(current)}")
+
+    def test_package_starts_the_bundled_game(self):
+        zip_path = os.path.join(session.folder("dist"), "tessival-windows-x86_64.zip")
+        subprocess.run([os.path.join(config.source, "scripts", "package-windows"), config.build,
+                        zip_path], env={**os.environ, "TESSIVAL_PACKAGE_PREBUILT": "1"},
+                       stdin=subprocess.DEVNULL, check=True, timeout=120)
+        folder = session.folder("unzipped")
+        with zipfile.ZipFile(zip_path) as archive:
+            self.assertEqual(sorted(archive.namelist()),
+                             ["HOW-TO-PLAY.txt", "SDL.dll", "tessival.dll", "tessival.exe"])
+            archive.extractall(folder)
+
+        run = self.start(folder, ["--demo", "4"])
+        window = session.wait_window(run)
+        self.assertEqual(session.geometry(window), (640, 480))
+        poll(lambda: session.screenshot(window).lit_pixels(), "the game's picture", limit=4)
+        self.assert_status(run, 0)
+        self.assertEqual(run.stderr(), "")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, help="the Windows build tree")
+    parser.add_argument("--source", required=True, help="the source tree")
+    known, rest = parser.parse_known_args()
+    config.build = os.path.abspath(known.build)
+    config.source = os.path.abspath(known.source)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
