@@ -14,6 +14,7 @@ It holds no test of its own; it also knows the test picture that the recording m
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -105,8 +106,9 @@ def sample_points(size, stage):
             points += [(cx, cy), (cx - block_w // 4, cy - block_h // 4),
                        (cx + block_w // 4, cy + block_h // 4)]
     band_middle = ((height // 2) & ~7) + 4
-    points += [(block_w + block_w // 2, band_middle), (block_w // 2, band_middle),
-               (block_w + block_w // 2, band_middle - 12), (block_w + block_w // 2, band_middle + 12)]
+    band_x = block_w + block_w // 2
+    points += [(band_x, band_middle), (block_w // 2, band_middle),
+               (band_x, band_middle - 12), (band_x, band_middle + 12)]
     return points
 
 
@@ -138,20 +140,16 @@ class Shot:
     """A screenshot of one window as 8-bit RGB."""
 
     def __init__(self, ppm):
-        fields = []
-        pos = 0
-        while len(fields) < 4:  # magic, width, height, maximum, separated by whitespace
-            while ppm[pos:pos + 1].isspace():
-                pos += 1
-            end = pos
-            while not ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(ppm[pos:end])
-            pos = end
-        if fields[0] != b"P6" or fields[3] != b"255":
-            raise AssertionError(f"unexpected screenshot format {fields}")
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[pos + 1:]
+        # A binary PPM: magic, width, height, maximum, each maybe after a comment line.
+        header = re.match(rb"P6(?:\s+(?:#[^\n]*\n\s*)*(\d+)){3}\s", ppm)
+        fields = re.findall(rb"\s(?:#[^\n]*\n\s*)*(\d+)", header.group(0)) if header else []
+        if len(fields) != 3 or fields[2] != b"255":
+            raise AssertionError(f"unexpected screenshot format {ppm[:40]!r}")
+        self.width, self.height = int(fields[0]), int(fields[1])
+        self.data = ppm[header.end():]
+        if len(self.data) != 3 * self.width * self.height:
+            raise AssertionError(f"screenshot of {len(self.data)} bytes for "
+                                 f"{self.width}x{self.height}")
 
     def rgb(self, x, y):
         i = 3 * (y * self.width + x)

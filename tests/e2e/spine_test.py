@@ -5,7 +5,6 @@ The picture, the cursor, input and sound have files of their own.
 """
 
 import os
-import re
 import shutil
 
 import e2e
