@@ -355,7 +355,10 @@ class HostTest(unittest.TestCase):
         ignores case, and GTK's hidden leader window is named "tessival".)"""
         out = self.x("xdotool", "search", "--onlyvisible", "--name", "^Tessival$",
                      check=False).decode()
-        return out.split()
+        return [w for w in out.split() if self.window_name(w) == "Tessival"]
+
+    def window_name(self, window):
+        return self.x("xdotool", "getwindowname", window, check=False).decode().rstrip("\n")
 
     def is_dialog(self, window):
         out = self.x(config.xwin, "type", window, check=False).decode()
