@@ -36,9 +36,13 @@ class WineSession:
     """The X server, window manager and Wine prefix that every test of a run shares."""
 
     def __init__(self):
+        """Starts nothing yet: open() does, so that close() can stop a half-open session."""
         self.dir = tempfile.mkdtemp(prefix="tessival-wine-")
         self.processes = []
         self.runs = []
+        self.env = None
+
+    def open(self):
         try:
             self.display = self._start_xvfb()
             self._make_home()
@@ -108,7 +112,7 @@ class WineSession:
 
     def close(self):
         self.end_runs()
-        if hasattr(self, "env"):
+        if self.env:
             subprocess.run(["wineserver", "-k"], env=self.env, stdin=subprocess.DEVNULL,
                            capture_output=True, timeout=TOOL_LIMIT, check=False)
         for process in reversed(self.processes):

@@ -12,6 +12,7 @@ Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest opti
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import unittest
@@ -28,11 +29,20 @@ session = None
 def setUpModule():
     global session
     session = WineSession()
+    session.open()
 
 
 def tearDownModule():
     if session:
         session.close()
+
+
+def stop_on_terminate(signum, frame):
+    """ctest ends a test that runs too long with SIGTERM: stop the X server, the window
+    manager and Wine too, not only this script."""
+    if session:
+        session.close()
+    os._exit(1)
 
 
 def read_record(folder):
@@ -158,15 +168,19 @@ class WindowsProgramTest(unittest.TestCase):
         session.xdotool("key", "Return")
         self.assert_status(run, 1)
 
-    def test_which_tessival_dll_is_loaded(self):
-        # (program folder's module, current folder's module, status, stderr, recorded)
+    def test_module_loading(self):
+        # (program folder's module, current folder's module, status, two texts of the stderr
+        # line, whether the recorder ran); "(error N)" follows the system's reason.
+        missing = "cannot load the game module tessival.dll: "
         cases = (
-            (None, None, 1, "cannot load the game module tessival.dll", False),
+            (None, None, 1, missing, "(error 126)", False),
             # The standard search of LoadLibraryA would load the planted module here.
-            (None, "recorder", 1, "cannot load the game module tessival.dll", False),
-            ("recorder", "no-creator", 0, "", True),
+            (None, "recorder", 1, missing, "(error 126)", False),
+            ("recorder", "no-creator", 0, "", "", True),
+            ("no-creator", None, 1, "tessival.dll has no GameStub_create: ", "(error 127)", False),
+            ("null-creator", None, 1, "GameStub_create in tessival.dll returned no game", "", False),
         )
-        for program_module, planted, status, stderr, recorded in cases:
+        for program_module, planted, status, message, code, recorded in cases:
             with self.subTest(program=program_module, current=planted):
                 folder = self.install(program_module)
                 current = session.folder("current")
@@ -175,7 +189,8 @@ class WindowsProgramTest(unittest.TestCase):
                 run = self.start(folder, [windows_path(current)], {"RECORDER_DONE_TICKS": "2"},
                                  cwd=current)
                 self.assert_status(run, status)
-                self.assertIn(stderr, run.stderr())
+                self.assertIn(message, run.stderr())
+                self.assertIn(code, run.stderr())
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
 
@@ -203,6 +218,7 @@ def main():
     parser.add_argument("--build", required=True, help="the Windows build tree")
     parser.add_argument("--source", required=True, help="the source tree")
     known, rest = parser.parse_known_args()
+    signal.signal(signal.SIGTERM, stop_on_terminate)
     config.build = os.path.abspath(known.build)
     config.source = os.path.abspath(known.source)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
