@@ -72,8 +72,8 @@ class WindowsProgramTest(unittest.TestCase):
         self.addCleanup(session.end_runs)
 
     def install(self, module):
-        """A new program folder: tessival.exe and SDL.dll, plus the named test module (or
-        "game" for the bundled game) as tessival.dll, or no module when module is None."""
+        """A new program folder: tessival.exe and SDL.dll, plus the named test module as
+        tessival.dll, or no module when module is None."""
         folder = session.folder("program")
         for name in ("tessival.exe", "SDL.dll"):
             shutil.copy(os.path.join(config.build, name), folder)
@@ -82,9 +82,8 @@ class WindowsProgramTest(unittest.TestCase):
         return folder
 
     def plant(self, module, folder):
-        source = (os.path.join(config.build, "tessival.dll") if module == "game" else
-                  os.path.join(config.build, "test-modules", module, "tessival.dll"))
-        shutil.copy(source, os.path.join(folder, "tessival.dll"))
+        shutil.copy(os.path.join(config.build, "test-modules", module, "tessival.dll"),
+                    os.path.join(folder, "tessival.dll"))
 
     def start(self, folder, args=(), env=None, cwd=None):
         return session.start(os.path.join(folder, "tessival.exe"), args, env, cwd)
