@@ -1,0 +1,75 @@
+"""game_test.py: the bundled game in the real host, played from outside: it draws, Return
+leaves the title screen, Escape quits, it makes sound, its self-playing mode ends by itself,
+and a bad option ends in the message dialog.
+
+The game is the build's own tessival.so beside the host, found through the host's run path.
+"""
+
+import os
+
+import e2e
+
+BUNDLED = {"LD_LIBRARY_PATH": None}
+# Where the title's big letters stand in the 640x480 window.
+TITLE_AREA = (130, 70, 500, 140)
+
+
+def title_pixels(shot):
+    """Pixels of the title's orange in its area: many on the title screen, few in play."""
+    x0, y0, x1, y1 = TITLE_AREA
+    count = 0
+    for y in range(y0, y1, 2):
+        for x in range(x0, x1, 2):
+            r, g, b = shot.rgb(x, y)
+            count += r > 200 and 120 < g < 230 and b < 100
+    return count
+
+
+class BundledGame(e2e.HostTest):
+
+    def start_game(self, args=(), env=None):
+        host = self.start_host(args=list(args), env={**BUNDLED, **(env or {})})
+        return host, self.wait_game_window(host)
+
+    def test_title_then_play_then_escape_quits_with_status_0(self):
+        host, window = self.start_game()
+        e2e.poll(lambda: title_pixels(self.screenshot(window)) > 200, "the title screen")
+        shot = self.screenshot(window)
+        self.assertGreater(len(set(shot.rgb(x, y) for x in range(0, 640, 16) for y in range(0, 480, 16))), 20,
+                           "a drawn frame has many colours")
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", "Return")
+        e2e.poll(lambda: title_pixels(self.screenshot(window)) < 20, "play to replace the title")
+        self.xdotool("key", "Escape")
+        self.assert_status(host, 0)
+        self.assertEqual(host.stderr(), "")
+
+    def test_sound_reaches_the_audio_device(self):
+        output = os.path.join(self.dir, "sound.raw")
+        host, _ = self.start_game(["--demo", "2"], env={"SDL_AUDIODRIVER": "disk",
+                                                        "SDL_DISKAUDIOFILE": output})
+        self.assert_status(host, 0)
+        with open(output, "rb") as f:
+            data = f.read()
+        self.assertGreater(len(data), 8192)
+        self.assertGreater(len(set(data)), 16, "the sound is not silence")
+
+    def test_self_playing_mode_ends_by_itself(self):
+        host, _ = self.start_game(["--demo", "2"])
+        self.assert_status(host, 0)
+        self.assertEqual(self.game_windows(), [])
+
+    def test_unknown_option_shows_the_games_message_and_ends_with_status_1(self):
+        host = self.start_host(args=["--bogus"], env=BUNDLED)
+        dialog, game_windows = self.wait_dialog(host)
+        self.assertEqual(game_windows, [])
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
+        # The same message, readable, where there is no display for a dialog.
+        host = self.start_host(args=["--bogus"], env={**BUNDLED, "DISPLAY": None})
+        self.assert_status(host, 1)
+        self.assertIn('Unknown option "--bogus"', host.stderr())
+
+
+if __name__ == "__main__":
+    e2e.main()
