@@ -36,6 +36,18 @@ namespace {
 // h / 8 comparisons.
 constexpr int H = 8;
 
+// glibc (before 2.39) copies blocks from about 2 KiB up to 512 KiB with rep movsb, which AMD
+// Zen 3 and 4 run at a fraction of their speed (several times slower, measured); a band copy
+// lands right in that range. Pieces below the threshold take glibc's vector loop instead.
+constexpr size_t copyPiece = 2048;
+
+void copyInPieces(void* destination, const void* source, size_t bytes)
+{
+    for (size_t done = 0; done < bytes; done += copyPiece)
+        memcpy(static_cast<char*>(destination) + done, static_cast<const char*>(source) + done,
+               bytes - done < copyPiece ? bytes - done : copyPiece);
+}
+
 constexpr char npotExtension[] = "GL_ARB_texture_non_power_of_two";
 constexpr size_t npotExtensionLength = sizeof npotExtension - 1;
 
@@ -95,6 +107,9 @@ void ScreenTexture::release()
     texels = nullptr;
     free(shadow);
     shadow = nullptr;
+    free(previousFrame);
+    previousFrame = nullptr;
+    previousValid = false;
 }
 
 void ScreenTexture::setPalette(const uint8_t* palette)
@@ -105,6 +120,8 @@ void ScreenTexture::setPalette(const uint8_t* palette)
         const unsigned red = palette[3 * i], green = palette[3 * i + 1], blue = palette[3 * i + 2];
         palette565[i] = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
     }
+    // Unchanged indices may now map to other colours.
+    previousValid = false;
 }
 
 void ScreenTexture::upload(const uint8_t* frame, int w, int h)
@@ -113,15 +130,17 @@ void ScreenTexture::upload(const uint8_t* frame, int w, int h)
         firstUpload(frame, w, h);
         return;
     }
-    convertFrame(frame, w, h, palette565, texels, texWidth);
-    glBindTexture(GL_TEXTURE_2D, texture);
     if (!shadow) {
+        convertFrame(frame, w, h, palette565, texels, texWidth);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texWidth, texHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
         return;
     }
+    // Converting band by band below would otherwise meet an odd width only after writing.
+    ALWAYS_ASSERT((w & 1) == 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
     ALWAYS_ASSERT((h & (H - 1)) == 0);
-    sendChangedBands(h);
-    memcpy(shadow, texels, texelCount() * sizeof(uint16_t));
+    updateBands(frame, w, h);
 }
 
 void ScreenTexture::draw(int width, int height)
@@ -153,8 +172,14 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
     uMax = float(double(w) / texWidth);
     vMax = float(double(h) / texHeight);
     convertFrame(frame, w, h, palette565, texels, texWidth);
-    if (shadow)
+    if (shadow) {
         memcpy(shadow, texels, texelCount() * sizeof(uint16_t));
+        // Only for skipping unchanged bands: without it every band is converted, as before.
+        previousFrame = static_cast<uint8_t*>(malloc(size_t(w) * size_t(h)));
+        if (previousFrame)
+            memcpy(previousFrame, frame, size_t(w) * size_t(h));
+    }
+    previousValid = previousFrame != nullptr;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -164,14 +189,32 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texWidth, texHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
 }
 
-void ScreenTexture::sendChangedBands(int h)
+// Converts, compares and sends band by band, so that each band is compared while its texels
+// are still in cache, and only a band that differs is copied into the shadow (the others are
+// equal already). A band whose indices equal the previous frame's, under an unchanged
+// palette, would convert to the texels it already has: it is skipped, so an unchanged frame
+// costs about one memcmp of the indices. The texels, the shadow and the calls sent come out
+// as if the whole frame had been converted, compared and copied.
+void ScreenTexture::updateBands(const uint8_t* frame, int w, int h)
 {
-    const size_t bandTexels = size_t(H) * size_t(texWidth);
+    const size_t bandPixels = size_t(H) * size_t(w);
+    const size_t bandBytes = size_t(H) * size_t(texWidth) * sizeof(uint16_t);
     for (int y = 0; y < h; y += H) {
-        const uint16_t* band = texels + size_t(y) * size_t(texWidth);
-        if (memcmp(band, shadow + size_t(y) * size_t(texWidth), bandTexels * sizeof(uint16_t)) != 0)
+        const uint8_t* source = frame + size_t(y) * size_t(w);
+        uint8_t* previous = previousFrame ? previousFrame + size_t(y) * size_t(w) : nullptr;
+        if (previousValid && memcmp(source, previous, bandPixels) == 0)
+            continue;
+        uint16_t* band = texels + size_t(y) * size_t(texWidth);
+        uint16_t* shadowBand = shadow + size_t(y) * size_t(texWidth);
+        convertFrame(source, w, H, palette565, band, texWidth);
+        if (previous)
+            copyInPieces(previous, source, bandPixels);
+        if (memcmp(band, shadowBand, bandBytes) != 0) {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
+            copyInPieces(shadowBand, band, bandBytes);
+        }
     }
+    previousValid = previousFrame != nullptr;
 }
 
 size_t ScreenTexture::texelCount() const

@@ -46,8 +46,14 @@ public:
 
 private:
     void firstUpload(const uint8_t* frame, int w, int h);
-    void sendChangedBands(int h);
+    void updateBands(const uint8_t* frame, int w, int h);
     size_t texelCount() const;
+
+    // The frame of the last upload, kept so that a band whose indices and palette are both
+    // unchanged is not converted nor compared again. Allocated with the shadow; null if that
+    // failed (then every band is converted). Stale after setPalette until the next upload.
+    uint8_t* previousFrame = nullptr;
+    bool previousValid = false;
 };
 
 // Writes w x h indices through table as RGB565, two texels per 32-bit store, rows pitch texels
