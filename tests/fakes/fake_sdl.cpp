@@ -38,29 +38,31 @@ void fakeSdlReset()
     fakeSdl() = FakeSdl();
 }
 
-SDL_Event keyEvent(Uint8 type, SDLKey sym)
+SDL_Event plainEvent(Uint8 type)
 {
+    // The type is the first byte of every member of the union, so this sets it for all.
     SDL_Event e = {};
     e.type = type;
-    e.key.type = type;
+    return e;
+}
+
+SDL_Event keyEvent(Uint8 type, SDLKey sym)
+{
+    SDL_Event e = plainEvent(type);
     e.key.keysym.sym = sym;
     return e;
 }
 
 SDL_Event buttonEvent(Uint8 type, Uint8 button)
 {
-    SDL_Event e = {};
-    e.type = type;
-    e.button.type = type;
+    SDL_Event e = plainEvent(type);
     e.button.button = button;
     return e;
 }
 
 SDL_Event motionEvent(Uint16 x, Uint16 y)
 {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.type = SDL_MOUSEMOTION;
+    SDL_Event e = plainEvent(SDL_MOUSEMOTION);
     e.motion.x = x;
     e.motion.y = y;
     return e;
@@ -68,18 +70,9 @@ SDL_Event motionEvent(Uint16 x, Uint16 y)
 
 SDL_Event resizeEvent(int w, int h)
 {
-    SDL_Event e = {};
-    e.type = SDL_VIDEORESIZE;
-    e.resize.type = SDL_VIDEORESIZE;
+    SDL_Event e = plainEvent(SDL_VIDEORESIZE);
     e.resize.w = w;
     e.resize.h = h;
-    return e;
-}
-
-SDL_Event plainEvent(Uint8 type)
-{
-    SDL_Event e = {};
-    e.type = type;
     return e;
 }
 

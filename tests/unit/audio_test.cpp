@@ -1,5 +1,5 @@
-// The audio bridge against the recording SDL stand-in: the spec it asks for, when it opens and
-// starts the device, the lock it hands to the game, and the way it stops.
+// The audio bridge against the recording SDL stand-in: the audio format it asks for, when it
+// opens and starts the device, the lock it hands to the game, and the way it stops.
 #include <gtest/gtest.h>
 
 #include <string>
