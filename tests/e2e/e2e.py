@@ -15,6 +15,7 @@ It holds no test of its own; it also knows the test picture that the recording m
 import argparse
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -56,6 +57,25 @@ def poll(check, what, limit=WAIT_LIMIT, interval=0.05):
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up after {limit} s waiting for {what}")
         time.sleep(interval)
+
+
+def start_xvfb(*options):
+    """Starts a private Xvfb on a display it picks itself (-displayfd), so no number is
+    guessed; returns the process and the display name. Stops it again if it never reports."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+         "-nolisten", "tcp", *options], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        ready, _, _ = select.select([pipe], [], [], TOOL_LIMIT)
+        number = pipe.readline().strip() if ready else ""
+    if not number:
+        xvfb.kill()
+        xvfb.wait()
+        raise AssertionError("Xvfb did not start")
+    return xvfb, ":" + number
 
 
 # --- the test picture and sound of the recording module ---------------------------------
@@ -202,19 +222,7 @@ class HostTest(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="tessival-e2e-")
         self.hosts = []
-        self.display = None
-        self.xvfb = None
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        self.display = ":" + number
+        self.xvfb, self.display = start_xvfb("-noreset")
         for sub in ("home", "run"):
             os.mkdir(os.path.join(self.dir, sub), 0o700)
         # No initial motion from sdl12-compat, and no stray motion into a test's window.

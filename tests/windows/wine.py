@@ -11,7 +11,6 @@ end-to-end harness (tests/e2e/e2e.py).
 """
 
 import os
-import select
 import shutil
 import signal
 import subprocess
@@ -19,9 +18,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import Host, Shot, poll  # noqa: E402  (the path above must come first)
+from e2e import Host, Shot, poll, start_xvfb  # noqa: E402  (the path above must come first)
 
-SCREEN = (1280, 1024)
 HOST_LIMIT = 60    # seconds a run of the program may take
 TOOL_LIMIT = 20    # seconds one X client call may take
 BOOT_LIMIT = 180   # seconds the new prefix may take
@@ -56,19 +54,9 @@ class WineSession:
     # Start-up --------------------------------------------------------------------------
 
     def _start_xvfb(self):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        xvfb, display = start_xvfb()
         self.processes.append(xvfb)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            ready, _, _ = select.select([pipe], [], [], TOOL_LIMIT)
-            number = pipe.readline().strip() if ready else ""
-        if not number:
-            raise AssertionError("Xvfb did not start")
-        return ":" + number
+        return display
 
     def _make_home(self):
         self.home = os.path.join(self.dir, "home")
