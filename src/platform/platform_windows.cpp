@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 const char* const moduleFileName = "tessival.dll";
 
 namespace {
@@ -18,8 +20,6 @@ namespace {
 // GetLastError before moduleError is asked.
 DWORD lastModuleError = ERROR_SUCCESS;
 char moduleErrorText[512];
-
-constexpr size_t messageBoxTextSize = 512;
 
 // FormatMessageA ends its text with a full stop and a line break; the caller adds the code.
 void trimMessageEnd(char* text) {
@@ -76,12 +76,6 @@ const char* moduleError() {
 
 void showMessageBox(const char* caption, const char* text, size_t length) {
     // The game's text need not end in a NUL within its buffer; MessageBoxA needs one.
-    char boundedText[messageBoxTextSize];
-    size_t copied = 0;
-    while (copied < length && copied < sizeof boundedText - 1 && text[copied] != '\0') {
-        boundedText[copied] = text[copied];
-        ++copied;
-    }
-    boundedText[copied] = '\0';
-    MessageBoxA(NULL, boundedText, caption, MB_ICONERROR | MB_OK);
+    const std::string message(text, length);
+    MessageBoxA(NULL, message.c_str(), caption, MB_ICONERROR | MB_OK);
 }
