@@ -6,4 +6,4 @@ int32_t windowWidth = 0;
 int32_t windowHeight = 0;
 float scaleX = 0;
 float scaleY = 0;
-char errorText[512] = {};
+char errorText[errorTextSize] = {};

@@ -7,11 +7,13 @@
 
 #include <stdint.h>
 
+#include "host/game_stub.h"
+
 extern int32_t windowWidth;   // window pixels
 extern int32_t windowHeight;
 extern float scaleX;          // game pixels per window pixel: game width / windowWidth
 extern float scaleY;          // game height / windowHeight
-extern char errorText[512];   // the game's message, shown at exit; the host never writes it
+extern char errorText[errorTextSize]; // the game's message, shown at exit; the host never writes it
 
 // The exit handler: shows errorText in a message box when it is not empty.
 void showErrorBox();

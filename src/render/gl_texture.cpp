@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "host/game_stub.h"
+
 #ifndef GL_UNSIGNED_SHORT_5_6_5
 #define GL_UNSIGNED_SHORT_5_6_5 0x8363  // GL 1.2; headers that stop at 1.1 lack it
 #endif
@@ -34,7 +36,7 @@ namespace {
 // row-length state set around every call, for little gain at these frame sizes. Eight rows
 // keep the cost of a small change near its own size, while an unchanged frame costs only
 // h / 8 comparisons.
-constexpr int H = 8;
+constexpr int H = frameBandRows;
 
 // glibc (before 2.39) copies blocks from about 2 KiB up to 512 KiB with rep movsb, which AMD
 // Zen 3 and 4 run at a fraction of their speed (several times slower, measured); a band copy
