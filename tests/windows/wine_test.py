@@ -6,7 +6,8 @@ checks what a player and the module see: the window and its picture, input, soun
 the message box, the exit statuses, which tessival.dll is loaded, and the package. It does
 not test the host's logic in detail: the Linux unit and end-to-end tests do.
 
-Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest options]
+Usage, from the tests folder (the two harnesses are packages of it):
+    python3 -m windows.wine_test --build BUILD_DIR --source SOURCE_DIR [unittest options]
 """
 
 import argparse
@@ -18,8 +19,8 @@ import sys
 import unittest
 import zipfile
 
-from wine import WineSession, poll, windows_path
-from e2e import picture_mismatches
+from e2e.e2e import picture_mismatches
+from windows.wine import WineSession, poll, windows_path
 
 GAME_SIZE = (320, 200)
 config = argparse.Namespace(build=None, source=None)
