@@ -173,14 +173,6 @@ void playGame(GameStub& game, const VideoInfo& video)
 
 } // namespace
 
-void showErrorBox()
-{
-    if (errorText[0] == 0)
-        return;
-    // Bounded by the buffer: a module may have left it without its terminating NUL.
-    showMessageBox("Tessival", errorText, strnlen(errorText, sizeof errorText));
-}
-
 int main(int argc, char** argv)
 {
     void* handle = loadModule(moduleFileName);
