@@ -400,9 +400,13 @@ class HostTest(unittest.TestCase):
         self.xdotool("key", "Return")
 
     def geometry(self, window):
+        return self.placement(window)[2:]
+
+    def placement(self, window):
+        """The window's position on the screen and its size: x, y, width, height."""
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.split())
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return tuple(int(values[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def close_window(self, window):
         self.x(config.xwin, "close", window)

@@ -70,6 +70,19 @@ class ErrorMessage(e2e.HostTest):
         self.assert_status(host, 1)
         self.assertEqual([line[0] for line in self.record()], ["init"])
 
+    def test_a_long_word_wraps_within_the_screen_and_return_dismisses_the_dialog(self):
+        # 512 characters with no space and no NUL: the most the buffer holds.
+        host = self.start_host(env={"RECORDER_INIT_FAIL": 1, "RECORDER_INIT_TEXT": "W" * 512})
+        dialog, _ = self.wait_dialog(host)
+        x, y, width, height = self.placement(dialog)
+        self.assertTrue(0 <= x and x + width <= e2e.SCREEN[0] and 0 <= y and
+                        y + height <= e2e.SCREEN[1],
+                        f"the dialog at ({x},{y}), {width}x{height}, is not inside the "
+                        f"{e2e.SCREEN[0]}x{e2e.SCREEN[1]} screen")
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
+        self.assertEqual(self.dialogs(), [])
+
     def test_init_failure_without_display_writes_the_message_to_stderr(self):
         host = self.start_host(env={"DISPLAY": None, "RECORDER_INIT_FAIL": 1,
                                     "RECORDER_INIT_TEXT": "No display here."})

@@ -19,8 +19,9 @@
 // Settings, from the environment (all optional):
 //   RECORDER_SIZE=WxH          frame size, default 320x200 (even width, height a multiple of 8)
 //   RECORDER_INIT_FAIL=1       init returns 1
-//   RECORDER_INIT_TEXT=msg     written to errorText during init
-//   RECORDER_RUN_TEXT=msg      written to errorText during the first tick
+//   RECORDER_INIT_TEXT=msg     written to errorText during init; 512 bytes or more fill the
+//                              whole buffer and leave no NUL
+//   RECORDER_RUN_TEXT=msg      written to errorText during the first tick, the same way
 //   RECORDER_DONE_TICKS=n      isDone is nonzero once n ticks have run
 //   RECORDER_DONE_INPUT=code   isDone is nonzero after the release of that input code
 //   RECORDER_PALETTE=never     never flag the palette (default: flagged in the first tick)
@@ -55,7 +56,7 @@ namespace {
 
 constexpr int gridSize = 4;
 constexpr int bandColour = 17;
-constexpr int bandRows = 8;
+constexpr int bandRows = frameBandRows;
 
 // 6-bit colours of indices 1 to 17. Odd red and blue values show that their lowest bit is
 // dropped, and no two differ in a dropped bit alone.
@@ -77,9 +78,10 @@ bool envIs(const char* name, const char* expected) {
     return value && std::strcmp(value, expected) == 0;
 }
 
+// A text shorter than the buffer ends with its NUL; a longer one fills all of it with no NUL,
+// as a careless module would leave it.
 void copyText(char* errorText, const char* text) {
-    std::strncpy(errorText, text, 511);
-    errorText[511] = '\0';
+    std::strncpy(errorText, text, errorTextSize);
 }
 
 class Recorder final : public GameStub {
