@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "fake_sdl.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
+#include "recording_game.h"
 
 int hostMain(int argc, char** argv);
 
@@ -24,86 +26,21 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A game that logs every call it receives and does what the test sets up.
-class RecordingGame : public GameStub {
-public:
-    int width = 320;
-    int height = 200;
-    int initResult = 0;
-    const char* initMessage = nullptr;  // written into errorText by init
-    int doneAfterTicks = 1;
-    int paletteChangeAtTick = -1;       // sets colour 1 to white and flags it
-    const char* messageAtTick = nullptr;
-    uint8_t pixels[320 * 400] = {};
-    uint8_t palette[768] = {};
-    uint8_t paletteDirty = 0;
-    uint8_t cursorVisible = 0;
-    int ticks = 0;
-    std::vector<std::string> args;
-    char* errorBuffer = nullptr;
-
-    int init(int count, const char** a, char* errorText) override
-    {
-        std::string line = "game.init(" + std::to_string(count);
-        for (int i = 0; i < count; ++i) {
-            args.push_back(a[i] ? a[i] : "null");
-            line += "," + args.back();
-        }
-        logCall(line + ")");
-        errorBuffer = errorText;
-        if (initMessage)
-            strcpy(errorText, initMessage);
-        return initResult;
-    }
-    void shutdown() override { logCall("game.shutdown()"); }
-    VideoInfo getVideoInfo() override
-    {
-        logCall("game.getVideoInfo()");
-        return VideoInfo{width, height, pixels, palette, &paletteDirty, &cursorVisible};
-    }
-    AudioHook getAudioHook(int frequency, int format, AudioLockFn) override
-    {
-        logCall("game.getAudioHook(" + std::to_string(frequency) + "," + std::to_string(format) + ")");
-        return AudioHook{nullptr, nullptr};
-    }
-    void mouseMove(int x, int y) override
-    {
-        logCall("game.mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")");
-    }
-    void input(int code, int pressed) override
-    {
-        logCall("game.input(" + std::to_string(code) + "," + std::to_string(pressed) + ")");
-    }
-    int isDone() override
-    {
-        logCall("game.isDone()");
-        return ticks >= doneAfterTicks;
-    }
-    void tick() override
-    {
-        logCall("game.tick()");
-        if (ticks == paletteChangeAtTick) {
-            memset(palette + 3, 63, 3);
-            memset(pixels, 1, sizeof pixels);
-            paletteDirty = 1;
-        }
-        if (messageAtTick && ticks == 0)
-            strcpy(errorBuffer, messageAtTick);
-        ++ticks;
-    }
-};
-
 RecordingGame* currentGame;
 GameStub* createGame() { return currentGame; }
 GameStub* createNothing() { return nullptr; }
 
 class HostMain : public ::testing::Test {
 protected:
-    RecordingGame game;
+    GameScript script;  // what the game does; each test sets it before run()
+    std::unique_ptr<RecordingGame> game;
 
     void SetUp() override
     {
-        game = RecordingGame();
+        script = GameScript();
+        script.sink = logGameCall;
+        script.doneAfterTicks = 1;
+        game.reset();
         callLog().clear();
         fakeSdlReset();
         fakeGlReset();
@@ -111,13 +48,18 @@ protected:
         memset(errorText, 0, sizeof errorText);
         windowWidth = windowHeight = 0;
         scaleX = scaleY = 0;
-        currentGame = &game;
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
-    void TearDown() override { memset(errorText, 0, sizeof errorText); }
+    void TearDown() override
+    {
+        fakeSdlReset();
+        memset(errorText, 0, sizeof errorText);
+    }
 
     int run(std::vector<const char*> args = {})
     {
+        game = std::make_unique<RecordingGame>(script);
+        currentGame = game.get();
         std::vector<char*> argv{const_cast<char*>("tessival")};
         for (const char* a : args)
             argv.push_back(const_cast<char*>(a));
@@ -144,6 +86,7 @@ protected:
     {
         return static_cast<size_t>(std::count(callLog().begin(), callLog().end(), line));
     }
+    static size_t ticks() { return callsStartingWith("game.tick(").size(); }
 };
 
 TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
@@ -152,14 +95,15 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         std::vector<const char*> given;
         std::vector<std::string> passed;
     } cases[] = {
-        {{}, {".", "null", ".", "null"}},
-        {{"a", "b"}, {"a", "b", ".", "null"}},
+        {{}, {".", "(null)", ".", "(null)"}},
+        {{"a", "b"}, {"a", "b", ".", "(null)"}},
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(run(c.given), 0);
-        EXPECT_EQ(game.args, c.passed);
+        EXPECT_EQ(callsStartingWith("game.init("),
+                  std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
     }
 }
 
@@ -167,7 +111,7 @@ TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
 {
     for (int height : {200, 240, 400}) {
         SetUp();
-        game.height = height;
+        script.height = height;
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(count("SDL_SetVideoMode(640,480,0,18)"), 1u) << "height " << height;
         EXPECT_EQ(scaleX, 0.5f);
@@ -180,10 +124,10 @@ TEST_F(HostMain, StartsInOrder)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "loadModule(tessival.so)", "findSymbol(GameStub_create)", "game.init(4,.,null,.,null)",
-        "SDL_Init(48)", "game.getAudioHook(22050,32784)", "SDL_ShowCursor(0)",
-        "SDL_WM_SetCaption(Tessival,null)", "game.getVideoInfo()", "SDL_GL_SetAttribute(5,1)",
-        "SDL_SetVideoMode(640,480,0,18)", "glGetString(GL_EXTENSIONS)", "game.isDone()",
+        "loadModule(tessival.so)", "findSymbol(GameStub_create)", "game.init(4,.,(null),.,(null))",
+        "SDL_Init(48)", "game.getAudioHook(22050,32784,lock)", "SDL_ShowCursor(0)",
+        "SDL_WM_SetCaption(Tessival,null)", "game.getVideoInfo(320,200)", "SDL_GL_SetAttribute(5,1)",
+        "SDL_SetVideoMode(640,480,0,18)", "glGetString(GL_EXTENSIONS)", "game.isDone(0)",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
@@ -193,10 +137,10 @@ TEST_F(HostMain, StartsInOrder)
 
 TEST_F(HostMain, OneFrameRunsTheLoopStepsInOrder)
 {
-    game.cursorVisible = 1;
+    script.cursorVisible = true;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "game.isDone()", "SDL_PollEvent()", "game.tick()", "glTexImage2D", "glEnable(GL_TEXTURE_2D)",
+        "game.isDone(0)", "SDL_PollEvent()", "game.tick(1)", "glTexImage2D", "glEnable(GL_TEXTURE_2D)",
         "glViewport(0,0,640,480)", "glMatrixMode(GL_PROJECTION)", "glOrtho(0,640,480,0,0,1)",
         "glMatrixMode(GL_MODELVIEW)", "glClear(GL_COLOR_BUFFER_BIT)", "glBindTexture(GL_TEXTURE_2D,2)",
         "glEnable(GL_BLEND)", "glBlendFunc(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA)", "SDL_GL_SwapBuffers()",
@@ -220,29 +164,29 @@ TEST_F(HostMain, HiddenCursorIsNotDrawn)
 
 TEST_F(HostMain, DoneAtFirstCheckReadsNoEventAndDrawsNothing)
 {
-    game.doneAfterTicks = 0;
+    script.doneAfterTicks = 0;
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(callsStartingWith("SDL_PollEvent").size(), 0u);
-    EXPECT_EQ(count("game.tick()"), 0u);
+    EXPECT_EQ(ticks(), 0u);
     EXPECT_EQ(count("SDL_GL_SwapBuffers()"), 0u);
-    EXPECT_EQ(count("game.shutdown()"), 1u);
+    EXPECT_EQ(count("game.shutdown(0)"), 1u);
 }
 
 TEST_F(HostMain, QuitEndsTheLoopAfterTheInputQueuedBehindIt)
 {
-    game.doneAfterTicks = 100;
+    script.doneAfterTicks = 100;
     fakeSdl().drains = {{}, {plainEvent(SDL_QUIT), keyEvent(SDL_KEYDOWN, SDLK_RETURN),
                              buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)}};
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(count("game.tick()"), 1u);
-    EXPECT_LT(indexOf("game.input(4,1)"), indexOf("game.shutdown()"));
-    EXPECT_LT(indexOf("game.input(1,0)"), indexOf("game.shutdown()"));
+    EXPECT_EQ(ticks(), 1u);
+    EXPECT_LT(indexOf("game.input(4,1)"), indexOf("game.shutdown(0)"));
+    EXPECT_LT(indexOf("game.input(1,0)"), indexOf("game.shutdown(0)"));
     EXPECT_EQ(count("SDL_GL_SwapBuffers()"), 1u);
 }
 
 TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
 {
-    game.doneAfterTicks = 2;
+    script.doneAfterTicks = 2;
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
@@ -251,36 +195,35 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
     EXPECT_EQ(windowWidth, 800);
     EXPECT_EQ(windowHeight, 600);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
-    EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown()"));
+    EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown(0)"));
     EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
 }
 
 TEST_F(HostMain, EventsOtherThanInputQuitAndResizeAreIgnored)
 {
-    game.doneAfterTicks = 2;
+    script.doneAfterTicks = 2;
     fakeSdl().drains = {{}, {plainEvent(SDL_ACTIVEEVENT), plainEvent(SDL_VIDEOEXPOSE), plainEvent(SDL_USEREVENT),
                              plainEvent(SDL_SYSWMEVENT)}};
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(count("game.tick()"), 2u);
+    EXPECT_EQ(ticks(), 2u);
     EXPECT_EQ(callsStartingWith("game.input").size() + callsStartingWith("game.mouseMove").size(), 0u);
 }
 
 TEST_F(HostMain, FlaggedPaletteReachesTheSameFramesUploadAndIsCleared)
 {
-    game.paletteChangeAtTick = 0;
+    // The game flags its palette in its first tick.
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(game.paletteDirty, 0);
+    EXPECT_EQ(game->paletteFlag(), 0);
     const FakeGlUpload* first = firstScreenUpload();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->sub);
     ASSERT_GE(first->bytes.size(), 2u);
-    EXPECT_EQ(first->bytes[0] | first->bytes[1] << 8, 0xFFFF) << "colour 1 in white, the new palette";
+    EXPECT_EQ(first->bytes[0] | first->bytes[1] << 8, 0xF800) << "colour 1 in red, from the palette of that tick";
 }
 
 TEST_F(HostMain, UnflaggedPaletteShowsBlack)
 {
-    memset(game.palette, 63, sizeof game.palette);
-    memset(game.pixels, 7, sizeof game.pixels);
+    script.flagPalette = false;
     EXPECT_EQ(run(), 0);
     const FakeGlUpload* first = firstScreenUpload();
     ASSERT_NE(first, nullptr);
@@ -292,7 +235,7 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()", "game.shutdown()",
+        "SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()", "game.shutdown(0)",
         "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()", "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
@@ -302,32 +245,32 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 
 TEST_F(HostMain, InitFailureStopsBeforeSdl)
 {
-    game.initResult = 3;
+    script.initResult = 3;
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(callsStartingWith("SDL_").size(), 0u);
     EXPECT_EQ(callsStartingWith("gl").size(), 0u);
-    EXPECT_EQ(count("game.shutdown()"), 0u);
+    EXPECT_EQ(callsStartingWith("game.shutdown").size(), 0u);
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
 // The box comes from the exit handler, so these run the whole process.
 TEST_F(HostMain, InitFailureWithTextShowsItAtExit)
 {
-    game.initResult = 1;
-    game.initMessage = "no such level";
+    script.initResult = 1;
+    script.initText = "no such level";
     EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(1), "box Tessival: no such level");
 }
 
 TEST_F(HostMain, InitFailureWithoutTextShowsNoBox)
 {
-    game.initResult = 1;
+    script.initResult = 1;
     EXPECT_EXIT({ int status = run(); fprintf(stderr, "boxes %d\n", fakePlatform().boxes); exit(status); },
                 ::testing::ExitedWithCode(1), "^boxes 0\n$");
 }
 
 TEST_F(HostMain, TextWrittenDuringTheRunShowsAfterANormalEnd)
 {
-    game.messageAtTick = "saved game is damaged";
+    script.runText = "saved game is damaged";
     EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(0), "box Tessival: saved game is damaged");
 }
 
@@ -378,10 +321,10 @@ TEST_F(HostMain, NoWindowShutsDownInOrderAndSaysWhy)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "tessival: cannot open an OpenGL window: No OpenGL support in video driver\n");
         EXPECT_EQ(callsStartingWith("gl").size(), 0u);
-        EXPECT_EQ(count("game.isDone()"), 0u);
+        EXPECT_EQ(callsStartingWith("game.isDone").size(), 0u);
         EXPECT_EQ(count("SDL_GL_SetAttribute(5,1)"), c.videoStarts ? 1u : 0u);
-        EXPECT_LT(indexOf("SDL_PauseAudio(1)"), indexOf("game.shutdown()"));
-        EXPECT_LT(indexOf("game.shutdown()"), indexOf("SDL_Quit()"));
+        EXPECT_LT(indexOf("SDL_PauseAudio(1)"), indexOf("game.shutdown(0)"));
+        EXPECT_LT(indexOf("game.shutdown(0)"), indexOf("SDL_Quit()"));
         EXPECT_EQ(callLog().back(), "unloadModule()");
     }
 }
@@ -392,8 +335,8 @@ TEST_F(HostMain, FailedCombinedInitIsRetriedWithVideoAlone)
     EXPECT_EQ(run(), 0);
     EXPECT_LT(indexOf("SDL_Init(48)"), indexOf("SDL_QuitSubSystem(48)"));
     EXPECT_LT(indexOf("SDL_QuitSubSystem(48)"), indexOf("SDL_Init(32)"));
-    EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784)"));
-    EXPECT_EQ(count("game.tick()"), 1u);
+    EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784,lock)"));
+    EXPECT_EQ(ticks(), 1u);
 }
 
 } // namespace
