@@ -243,6 +243,21 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
+TEST_F(HostMain, ShutdownWaitsForACallbackThatIsStillRunning)
+{
+    // The device's first callback blocks until something releases it, and here only taking
+    // the audio lock does: a host that went on to the game's shutdown without waiting for the
+    // callback would find it still running.
+    script.soundCallback = true;
+    script.callbackWaitsForRelease = true;
+    fakeSdl().audioThread = true;
+    fakeSdl().onLockAudio = [this] { game->releaseCallbacks(); };
+    EXPECT_EQ(run(), 0);
+    EXPECT_LT(indexOf("game.callback(null,8192)"), indexOf("SDL_PauseAudio(1)"));
+    EXPECT_THAT(callsStartingWith("game.shutdown"), ElementsAre("game.shutdown(0)"))
+        << "1: the game's shutdown began while its callback was running";
+}
+
 TEST_F(HostMain, InitFailureStopsBeforeSdl)
 {
     script.initResult = 3;
