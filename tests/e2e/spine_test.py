@@ -130,6 +130,26 @@ class ModuleFailures(e2e.HostTest):
         self.assertEqual(self.record(), [])
 
 
+class ModuleSearch(e2e.HostTest):
+
+    def test_module_in_the_current_directory_is_not_loaded(self):
+        # A copy of the host with the recorder beside it, started with nothing in
+        # LD_LIBRARY_PATH from a directory that holds a module which, if loaded, would end the
+        # run with status 1 and no record.
+        alone = os.path.join(self.dir, "alone")
+        current = os.path.join(self.dir, "current")
+        os.mkdir(alone)
+        os.mkdir(current)
+        host_copy = shutil.copy(e2e.config.host, alone)
+        shutil.copy(os.path.join(self.module_dir("recorder"), "tessival.so"), alone)
+        shutil.copy(os.path.join(self.module_dir("null-creator"), "tessival.so"), current)
+        host = self.start_host(host=host_copy, cwd=current,
+                               env={"LD_LIBRARY_PATH": None, "RECORDER_DONE_TICKS": 2})
+        self.assert_status(host, 0)
+        self.assertEqual(host.stderr(), "")
+        self.assertEqual(self.record()[-1], ["shutdown", "0"])
+
+
 class NoWindow(e2e.HostTest):
 
     def test_video_driver_without_opengl_ends_with_status_1_after_the_game_shutdown(self):
