@@ -24,20 +24,20 @@ class GameModule : public ::testing::Test {
 protected:
     std::filesystem::path home;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/tessival-game-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
             setenv(name, home.c_str(), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
+    void TearDown() override {
+        std::filesystem::remove_all(home);
+    }
 };
 
 // Whether a second of the game's sound holds anything but silence.
-bool audible(const AudioHook& hook)
-{
+bool audible(const AudioHook& hook) {
     std::vector<uint8_t> buffer(2 * audioSampleRate);
     hook.callback(hook.userdata, buffer.data(), static_cast<int>(buffer.size()));
     for (uint8_t byte : buffer)
@@ -46,8 +46,7 @@ bool audible(const AudioHook& hook)
     return false;
 }
 
-TEST_F(GameModule, KeysAndButtonsActOnThePressAlone)
-{
+TEST_F(GameModule, KeysAndButtonsActOnThePressAlone) {
     GameStub* game = GameStub_create();
     ASSERT_NE(game, nullptr);
     char errorText[errorTextSize] = {};
@@ -92,4 +91,4 @@ TEST_F(GameModule, KeysAndButtonsActOnThePressAlone)
     game->shutdown();
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ void wrapMessage(const GtkCalls& gtk, GtkWidget* dialog)
     gtk.listFree(children);
 }
 
-} // namespace
+}  // namespace
 
 bool loadGtk(GtkCalls& gtk)
 {
@@ -68,8 +68,8 @@ void showGtkMessage(const GtkCalls* gtk, const char* caption, const char* text, 
         return;
     }
     // "%s" keeps the text plain: GTK would read markup or format directives in it otherwise.
-    GtkWidget* dialog = gtk->messageDialogNew(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                              GTK_BUTTONS_OK, "%s", message.c_str());
+    GtkWidget* dialog =
+        gtk->messageDialogNew(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
     gtk->windowSetTitle(reinterpret_cast<GtkWindow*>(dialog), caption);
     wrapMessage(*gtk, dialog);
     gtk->dialogRun(reinterpret_cast<GtkDialog*>(dialog));

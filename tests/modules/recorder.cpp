@@ -75,7 +75,7 @@ GameScript scriptFromEnvironment()
     return script;
 }
 
-} // namespace
+}  // namespace
 
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {

@@ -38,18 +38,18 @@
 typedef void (*RecordSink)(const std::vector<std::string>& entry);
 
 struct GameScript {
-    int width = 320;                  // the frame
+    int width = 320;  // of the frame
     int height = 200;
     int initResult = 0;
-    std::string initText;             // written to errorText during init
-    std::string runText;              // written to errorText during the first tick
-    int doneAfterTicks = -1;          // isDone is nonzero once this many ticks have run; -1 never
-    int doneAfterRelease = -1;        // isDone is nonzero after the release of this input code
-    bool flagPalette = true;          // the first tick flags the palette
-    bool cursorVisible = false;       // asks the host to draw its cursor
-    bool soundCallback = false;       // getAudioHook gives the test sound's callback
-    bool soundUserdata = false;       // and the game itself as its userdata (else null)
-    int holdLockMs = 0;               // once two callbacks have run, one tick holds the lock this long
+    std::string initText;                  // written to errorText during init
+    std::string runText;                   // written to errorText during the first tick
+    int doneAfterTicks = -1;               // isDone is nonzero once this many ticks have run; -1 never
+    int doneAfterRelease = -1;             // isDone is nonzero after the release of this input code
+    bool flagPalette = true;               // the first tick flags the palette
+    bool cursorVisible = false;            // asks the host to draw its cursor
+    bool soundCallback = false;            // getAudioHook gives the test sound's callback
+    bool soundUserdata = false;            // and the game itself as its userdata (else null)
+    int holdLockMs = 0;                    // once two callbacks have run, one tick holds the lock this long
     bool callbackWaitsForRelease = false;  // each callback waits for releaseCallbacks or shutdown
     // Where the record goes. Without a sink: to <first init argument>/recorder.log, one line
     // per entry with tab-separated fields, flushed at once; each tick then also reads the

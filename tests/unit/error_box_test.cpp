@@ -36,4 +36,4 @@ TEST(ErrorBox, ShowsTheTextUpToItsNulOrTheEndOfTheBuffer)
     }
 }
 
-} // namespace
+}  // namespace

@@ -42,8 +42,7 @@ GtkWidget* messageDialogNew(GtkWindow* parent, GtkDialogFlags flags, GtkMessageT
                             const gchar* format, ...)
 {
     std::string line = "messageDialogNew(" + std::string(parent ? "parent" : "null") + "," + std::to_string(flags) +
-                       "," + std::to_string(type) + "," + std::to_string(buttons) + "," +
-                       (format ? format : "null");
+                       "," + std::to_string(type) + "," + std::to_string(buttons) + "," + (format ? format : "null");
     if (format && strcmp(format, "%s") == 0) {
         va_list args;
         va_start(args, format);
@@ -117,10 +116,10 @@ gboolean mainIteration()
     return FALSE;
 }
 
-const GtkCalls recordingGtk = {initCheck,         messageDialogNew, windowSetTitle,       messageDialogGetMessageArea,
-                               containerGetChildren, listFree,      labelSetLineWrap,     labelSetLineWrapMode,
-                               labelSetMaxWidthChars, dialogRun,    widgetDestroy,        eventsPending,
-                               mainIteration};
+const GtkCalls recordingGtk = {
+    initCheck,     messageDialogNew, windowSetTitle,       messageDialogGetMessageArea, containerGetChildren,
+    listFree,      labelSetLineWrap, labelSetLineWrapMode, labelSetMaxWidthChars,       dialogRun,
+    widgetDestroy, eventsPending,    mainIteration};
 
 class GtkDialogTest : public ::testing::Test {
 protected:
@@ -142,7 +141,8 @@ TEST_F(GtkDialogTest, GtkReceivesTheTextUnchangedAsTheArgumentOfPlainPercentS)
         std::string text, received;
     } cases[] = {
         {"format directives", "%s%s%n%x %d%%", "%s%s%n%x %d%%"},
-        {"markup", "<b>bold</b> &amp; <span foreground='red'>x</span>", "<b>bold</b> &amp; <span foreground='red'>x</span>"},
+        {"markup", "<b>bold</b> &amp; <span foreground='red'>x</span>",
+         "<b>bold</b> &amp; <span foreground='red'>x</span>"},
         {"invalid UTF-8", "caf\xE9 \xC3(\xF0\x9F\x8E\xAE", "caf" + fffd + " " + fffd + "(\xF0\x9F\x8E\xAE"},
         {"a whole buffer with no NUL", longest, longest},
     };
@@ -173,4 +173,4 @@ TEST_F(GtkDialogTest, WithoutGtkOrADisplayTheRepairedTextGoesToStandardError)
     }
 }
 
-} // namespace
+}  // namespace

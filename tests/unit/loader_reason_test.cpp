@@ -15,8 +15,7 @@ TEST(LoaderReason, IsOneLineWithTheCode)
         unsigned long code;
         std::string reason;
     } cases[] = {
-        {"The specified module could not be found.\r\n", 126,
-         "The specified module could not be found (error 126)"},
+        {"The specified module could not be found.\r\n", 126, "The specified module could not be found (error 126)"},
         {"The specified procedure could not be found.\r\n", 127,
          "The specified procedure could not be found (error 127)"},
         {"%1 is not a valid Win32 application. \r\n", 193, "%1 is not a valid Win32 application (error 193)"},
@@ -32,4 +31,4 @@ TEST(LoaderReason, IsOneLineWithTheCode)
             << "system text " << ::testing::PrintToString(c.systemText ? c.systemText : "(null)");
 }
 
-} // namespace
+}  // namespace
