@@ -9,7 +9,7 @@ by timeout(1). Standard library only.
 
 Each test file runs as: python3 <file> --host H --modules DIR --xwin X --sdl classic|compat
 It holds no test of its own; it also knows the test picture that the recording module
-(tests/modules/recorder.cpp) draws.
+(tests/support/recording_game.h) draws.
 """
 
 import argparse
@@ -82,7 +82,7 @@ def start_xvfb(*options):
 
 GRID = 4
 BAND_COLOUR = 17
-TEST_COLOURS = [  # 6-bit (red, green, blue) of palette indices 1 to 17, as in recorder.cpp
+TEST_COLOURS = [  # 6-bit (red, green, blue) of palette indices 1 to 17, as in recording_game.cpp
     (63, 0, 0), (0, 63, 0), (0, 0, 63), (63, 63, 63),
     (1, 1, 1), (33, 17, 45), (62, 31, 2), (10, 50, 20),
     (40, 8, 60), (20, 40, 30), (55, 55, 5), (5, 60, 58),
