@@ -264,6 +264,15 @@ class HostTest(unittest.TestCase):
     def module_dir(self, name):
         return os.path.join(config.modules, name)
 
+    def folder_with(self, name, module=None, host=False):
+        """A new folder of the test's directory holding a copy of the named test module as
+        tessival.so, and of the host when host is set; returns its path, or the host copy's."""
+        folder = os.path.join(self.dir, name)
+        os.mkdir(folder)
+        if module:
+            shutil.copy(os.path.join(self.module_dir(module), "tessival.so"), folder)
+        return shutil.copy(config.host, folder) if host else folder
+
     def start_host(self, args=None, env=None, host=None, cwd=None):
         """Starts the host with the recording module; by default its first argument is the
         test's directory, where the module writes recorder.log."""

@@ -4,8 +4,6 @@ window, closing it, exit statuses, the error message and its dialog.
 The picture, the cursor, input and sound have files of their own.
 """
 
-import os
-import shutil
 
 import e2e
 
@@ -118,12 +116,8 @@ class ModuleFailures(e2e.HostTest):
 
     def test_missing_module_ends_with_status_1_and_the_loaders_reason(self):
         # A copy of the host alone, so its own directory holds no module either.
-        alone = os.path.join(self.dir, "alone")
-        empty = os.path.join(self.dir, "empty")
-        os.mkdir(alone)
-        os.mkdir(empty)
-        host_copy = shutil.copy(e2e.config.host, alone)
-        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": empty})
+        host_copy = self.folder_with("alone", host=True)
+        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": self.folder_with("empty")})
         self.assert_status(host, 1)
         self.assertRegex(host.stderr(), r"^tessival: cannot load the game module tessival\.so: "
                                         r".*tessival\.so.*\n$")
@@ -136,13 +130,8 @@ class ModuleSearch(e2e.HostTest):
         # A copy of the host with the recorder beside it, started with nothing in
         # LD_LIBRARY_PATH from a directory that holds a module which, if loaded, would end the
         # run with status 1 and no record.
-        alone = os.path.join(self.dir, "alone")
-        current = os.path.join(self.dir, "current")
-        os.mkdir(alone)
-        os.mkdir(current)
-        host_copy = shutil.copy(e2e.config.host, alone)
-        shutil.copy(os.path.join(self.module_dir("recorder"), "tessival.so"), alone)
-        shutil.copy(os.path.join(self.module_dir("null-creator"), "tessival.so"), current)
+        host_copy = self.folder_with("alone", module="recorder", host=True)
+        current = self.folder_with("current", module="null-creator")
         host = self.start_host(host=host_copy, cwd=current,
                                env={"LD_LIBRARY_PATH": None, "RECORDER_DONE_TICKS": 2})
         self.assert_status(host, 0)
