@@ -4,7 +4,6 @@ window, closing it, exit statuses, the error message and its dialog.
 The picture, the cursor, input and sound have files of their own.
 """
 
-
 import e2e
 
 
