@@ -103,6 +103,8 @@ class ModuleFailures(e2e.HostTest):
         ("no-creator", r"tessival: the game module tessival\.so has no GameStub_create: "
                        r".*GameStub_create.*"),
         ("null-creator", r"tessival: GameStub_create in tessival\.so returned no game"),
+        ("unresolved", r"tessival: cannot load the game module tessival\.so: "
+                       r".*undefined symbol: tessivalTestMissingFunction"),
     ]
 
     def test_module_that_is_not_a_game_ends_with_status_1_and_one_line(self):

@@ -18,9 +18,10 @@
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 //
-// Built three ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
+// Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
 // GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
-// exports no GameStub_create at all.
+// exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
+// a function no library defines.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,15 @@ GAMESTUB_EXPORT int GameStub_version()
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
     return nullptr;
+}
+#elif defined(TESSIVAL_UNRESOLVED)
+// Defined nowhere: the loader must refuse the module when it loads it, not call into it and
+// fail at the first use.
+extern "C" GameStub* tessivalTestMissingFunction();
+
+GAMESTUB_EXPORT GameStub* GameStub_create()
+{
+    return tessivalTestMissingFunction();
 }
 #else
 namespace {
