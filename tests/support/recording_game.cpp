@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Four a row, as the blocks of the picture lie; the formatter would fill the rows.
+// Four to a row, as the blocks of the picture lie; the formatter would fill the rows.
 // clang-format off
 const uint8_t testColours[17][3] = {
     {63, 0, 0},   {0, 63, 0},   {0, 0, 63},   {63, 63, 63},
