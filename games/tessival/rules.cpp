@@ -15,6 +15,7 @@ constexpr int flarePointsPerSize = 5;
 constexpr int maxMultiplier = 8;
 constexpr int fadeStep = 6;
 constexpr int noticeLength = 150;
+constexpr int hintLength = 450;  // long enough to read twice while the first wisp drifts in
 
 // xorshift32: small, fast and the same on every platform, so a seed replays a game.
 uint32_t nextRandom(GameState& state) {
@@ -43,9 +44,9 @@ void queueSound(GameState& state, Sound sound, int pitch = 0) {
     }
 }
 
-void showNotice(GameState& state, Notice notice) {
+void showNotice(GameState& state, Notice notice, int length = noticeLength) {
     state.notice = notice;
-    state.noticeSteps = noticeLength;
+    state.noticeSteps = length;
 }
 
 void enterPhase(GameState& state, Phase phase) {
@@ -136,6 +137,10 @@ void startRound(GameState& state) {
     state.spawnTimer = 40;
     state.cooldown = 0;
     state.notice = Notice::None;
+    // What a beginner most needs to know and cannot guess, while the sky is still empty.
+    if (++state.rounds == 1) {
+        showNotice(state, Notice::SplitHint, hintLength);
+    }
     enterPhase(state, Phase::Play);
     queueSound(state, Sound::Start);
 }

@@ -42,7 +42,7 @@ struct LevelCurve {
 enum class Sound : uint8_t { Fire, Pop, Split, Thud, Flare, Swap, Empty, LevelUp, Start, Pause, GameOver, Count };
 
 // What happened this step that a banner should tell.
-enum class Notice : uint8_t { None, Level, NoFlares, Theme };
+enum class Notice : uint8_t { None, Level, NoFlares, Theme, SplitHint };
 
 struct Wisp {
     bool alive;
@@ -87,6 +87,7 @@ struct GameState {
     int chain = 0;  // hits in a row without a miss or a wrong hue
     int level = 1;
     int popsToLevel = 0;
+    int rounds = 0;  // started since the title first showed
     int flares = startFlares;
     int spawnTimer = 0;
     int theme = 0;

@@ -199,6 +199,25 @@ TEST(Rules, PaletteFadesInAtStartAndDimsWhilePaused) {
     EXPECT_LT(state.brightness, fullBrightness);
 }
 
+TEST(Rules, OnlyTheFirstRoundOpensWithTheSplitHint) {
+    GameState state;
+    startTitle(state, 7, 0);
+    pressReturn(state);
+    EXPECT_EQ(state.notice, Notice::SplitHint);
+    for (int i = 0; i < 3 * stepsPerSecond; ++i) {
+        stepGame(state);
+    }
+    EXPECT_EQ(state.notice, Notice::SplitHint) << "still there after 3 s, long enough to read";
+    state.light = 0;
+    stepGame(state);
+    for (int i = 0; i < gameOverLock; ++i) {
+        stepGame(state);
+    }
+    pressReturn(state);
+    ASSERT_EQ(state.phase, Phase::Play);
+    EXPECT_EQ(state.notice, Notice::None) << "the next round starts without it";
+}
+
 TEST(Rules, SpaceOutsidePlayChangesTheTheme) {
     GameState state;
     startTitle(state, 7, 0);
