@@ -4,8 +4,8 @@ Runs the cross-built program with the recording test module (tests/modules/recor
 the bundled game, each copied into a folder of its own as a player would unpack them, and
 checks what a player and the module see: the window and its picture, input, sound, closing,
 the message box, the exit statuses, which tessival.dll is loaded, the package, and where the
-bundled game keeps its best score and theme. It does
-not test the host's logic in detail: the Linux unit and end-to-end tests do.
+bundled game keeps its best score and theme. It does not test the host's logic in detail: the
+Linux unit and end-to-end tests do.
 
 Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest options]
 """
