@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <random>
 
 #include "pilot.h"
@@ -44,20 +43,16 @@ Player idlePlayer(uint32_t) {
 // A beginner who has not yet found out what anything means: clicks somewhere in the sky
 // about twice a second and presses the right button now and then, about every 3 s.
 Player clumsy(uint32_t seed) {
-    auto random = std::make_shared<std::mt19937>(seed);
-    auto nextShot = std::make_shared<int>(50);
-    auto nextHueChange = std::make_shared<int>(300);
-    return [=](GameState& state) {
-        std::mt19937& r = *random;
+    return [random = std::mt19937(seed), nextShot = 50, nextHueChange = 300](GameState& state) mutable {
         setTrigger(state, false);
-        if (--*nextShot == 0) {
-            aimAt(state, static_cast<int>(r() % frameWidth), static_cast<int>(r() % groundY));
+        if (--nextShot == 0) {
+            aimAt(state, static_cast<int>(random() % frameWidth), static_cast<int>(random() % groundY));
             setTrigger(state, true);
-            *nextShot = 35 + static_cast<int>(r() % 31);
+            nextShot = 35 + static_cast<int>(random() % 31);
         }
-        if (--*nextHueChange == 0) {
+        if (--nextHueChange == 0) {
             nextHue(state);
-            *nextHueChange = 200 + static_cast<int>(r() % 201);
+            nextHueChange = 200 + static_cast<int>(random() % 201);
         }
     };
 }

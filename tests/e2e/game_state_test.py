@@ -14,7 +14,7 @@ STATE_TEXT = re.compile(r"tessival state 1\nbest (\d+)\ntheme (dusk|tide|ember)\
 SKY_ROW = 10  # a window row in the sky above the aurora, in 640x480
 
 
-class GameState(e2e.HostTest):
+class StateFile(e2e.HostTest):
 
     def state_path(self):
         return os.path.join(self.dir, "data", "tessival", "state")
