@@ -29,7 +29,8 @@
 // The game's frame, palette and flags. The four buffers keep their addresses from
 // getVideoInfo until shutdown; the host reads them every frame, after tick.
 // The frame's width must be even and its height a multiple of 8 (the host sends the frame in
-// bands of 8 rows): otherwise the host stops on a failed assertion (abort, exit status 134).
+// bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status 134,
+// 3 on Windows).
 // The palette is shown from the first frame in which *paletteDirty is nonzero after tick;
 // until then every colour is black.
 struct VideoInfo {
@@ -109,9 +110,9 @@ typedef GameStub* (*GameStubCreateFn)();
 // Optional: the game's own options for "tessival --help", exported as
 //     GAMESTUB_EXPORT const char* GameStub_usage();
 // Plain text, one option a line, ending in a newline; at most 8191 characters are shown. The
-// host may call it with no game object created and nothing else called, and unloads the
-// module right after, so it must only return a string that lives in the module (a literal).
-// A module without it, or returning null or "", plays as ever; --help then says that the game
+// host may call it with no game object created and nothing else called; it copies the text
+// and unloads the module right after (a string literal is all a module needs). A module
+// without it, or returning null or "", plays as ever; --help then says that the game
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
 
