@@ -286,3 +286,10 @@ TessivalGame game;
 GAMESTUB_EXPORT GameStub* GameStub_create() {
     return &game;
 }
+
+// The game's part of "tessival --help".
+GAMESTUB_EXPORT const char* GameStub_usage() {
+    return "  --demo SECONDS           the game plays itself for SECONDS (1 to 3600), then quits\n"
+           "  --theme dusk|tide|ember  the starting colour theme\n"
+           "Each option takes one of the two slots of a name and a value, in either order.\n";
+}

@@ -20,7 +20,7 @@ import sys
 import unittest
 import zipfile
 
-from wine import WineSession, poll, windows_path
+from wine import HOST_LIMIT, WineSession, poll, windows_path
 from e2e import picture_mismatches
 
 GAME_SIZE = (320, 200)
@@ -194,6 +194,24 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertIn(code, run.stderr())
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
+
+    def test_help_and_version_print_and_open_no_window(self):
+        folder = self.install(None)
+        shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
+
+        def run(option):
+            result = subprocess.run(
+                ["timeout", "-k", "5", str(HOST_LIMIT), "wine",
+                 os.path.join(folder, "tessival.exe"), option], env=session.env, cwd=folder,
+                stdin=subprocess.DEVNULL, capture_output=True)
+            self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+            return result.stdout.decode().replace("\r\n", "\n")
+
+        self.assertRegex(run("--version"), r"\ATessival \d+\.\d+\.\d+\nSDL: classic SDL 1\.2\.15\n\Z")
+        help_text = run("--help")
+        self.assertIn("tessival.dll is looked for in the folder of tessival.exe", help_text)
+        self.assertIn("The game's own options:\n  --demo SECONDS", help_text)
+        self.assertEqual(session.windows(), [], "a window was opened")
 
     def test_package_starts_the_bundled_game(self):
         zip_path = os.path.join(session.folder("dist"), "tessival-windows-x86_64.zip")
