@@ -16,6 +16,7 @@
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/settings.h"
 #include "platform/platform.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
@@ -207,6 +208,7 @@ int main(int argc, char** argv)
     if (game->init(4, args, errorText) != 0)
         return 1;
 
+    const Settings settings = loadSettings();
     startSdl();
     startAudio(*game);
     VideoInfo video = {};
