@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
+#include "render/picture_filter.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ void resizeWindow(const VideoInfo& video, CursorSprite& cursor, int w, int h)
     windowWidth = w;
     windowHeight = h;
     SDL_SetVideoMode(windowWidth, windowHeight, 0, videoModeFlags);
+    releasePicture();
     updateScale(video);
     cursor.setScale(scaleX, scaleY);
 }
@@ -106,7 +108,7 @@ bool drainEvents(GameStub& game, const VideoInfo& video, CursorSprite& cursor)
     return quit;
 }
 
-void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+void drawFrame(const Settings& settings, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
 {
     glEnable(GL_TEXTURE_2D);
     // Classic SDL keeps the old viewport after a resize, so it is set every frame.
@@ -117,10 +119,8 @@ void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& scre
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture) {
-        glBindTexture(GL_TEXTURE_2D, screen.texture);
-        screen.draw(windowWidth, windowHeight);
-    }
+    if (screen.texture != ScreenTexture::noTexture)
+        drawPicture(screen, settings.filter, 0, 0, windowWidth, windowHeight, windowWidth, windowHeight);
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -129,7 +129,8 @@ void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& scre
 }
 
 // One iteration of the frame loop; false when the loop ends.
-bool runFrame(GameStub& game, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+bool runFrame(const Settings& settings, GameStub& game, const VideoInfo& video, CursorSprite& cursor,
+              ScreenTexture& screen)
 {
     if (game.isDone())
         return false;
@@ -141,7 +142,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, CursorSprite& cursor, Scre
         *video.paletteDirty = 0;
     }
     screen.upload(video.pixels, video.width, video.height);
-    drawFrame(video, cursor, screen);
+    drawFrame(settings, video, cursor, screen);
     SDL_GL_SwapBuffers();
     SDL_Delay(10);
     return true;
@@ -158,7 +159,7 @@ void stopGame(GameStub& game)
 // Start-up steps 14 to 18, the frame loop and the game's shutdown. The sprite and the
 // texture are locals of this function so that they are destroyed before SDL_Quit, while
 // their GL context still exists.
-void playGame(GameStub& game, const VideoInfo& video)
+void playGame(const Settings& settings, GameStub& game, const VideoInfo& video)
 {
     updateScale(video);
     CursorSprite cursor;
@@ -167,8 +168,9 @@ void playGame(GameStub& game, const VideoInfo& video)
     cursor.setScale(scaleX, scaleY);
     ScreenTexture screen;
     detectNpotSupport();
-    while (runFrame(game, video, cursor, screen)) {
+    while (runFrame(settings, game, video, cursor, screen)) {
     }
+    releasePicture();
     stopGame(game);
 }
 
@@ -221,7 +223,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "tessival: cannot open an OpenGL window: %s\n", reason);
         return 1;
     }
-    playGame(*game, video);
+    playGame(settings, *game, video);
     SDL_Quit();
     return 0;
 }
