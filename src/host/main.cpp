@@ -16,6 +16,7 @@
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/screenshot.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "render/cursor_sprite.h"
@@ -89,13 +90,19 @@ void resizeWindow(const VideoInfo& video, CursorSprite& cursor, int w, int h)
 
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
 // quit so that the input queued behind it still reaches the game.
-bool drainEvents(GameStub& game, const VideoInfo& video, CursorSprite& cursor)
+bool drainEvents(const Settings& settings, GameStub& game, const VideoInfo& video, CursorSprite& cursor)
 {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_KEYDOWN: translateKey(&game, event.key.keysym.sym, 1); break;
+        case SDL_KEYDOWN:
+            // The host's own key, never the game's (its release is no game key either).
+            if (event.key.keysym.sym == SDLK_F12)
+                takeScreenshot(settings.screenshots, video);
+            else
+                translateKey(&game, event.key.keysym.sym, 1);
+            break;
         case SDL_KEYUP: translateKey(&game, event.key.keysym.sym, 0); break;
         case SDL_MOUSEMOTION: translateMotion(&game, cursor, event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN: translateButton(&game, event.button.button, 1); break;
@@ -134,7 +141,7 @@ bool runFrame(const Settings& settings, GameStub& game, const VideoInfo& video, 
 {
     if (game.isDone())
         return false;
-    if (drainEvents(game, video, cursor))
+    if (drainEvents(settings, game, video, cursor))
         return false;
     game.tick();
     if (*video.paletteDirty) {
