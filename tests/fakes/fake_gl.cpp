@@ -386,6 +386,12 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
     gl().uploads.push_back(std::move(upload));
 }
 
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glScissor", {num(x), num(y), num(width), num(height)});
+}
+
 void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
                          GLsizei width, GLsizei height)
 {
