@@ -191,9 +191,10 @@ class Shot:
 class Host:
     """One run of the host: its process (under timeout) and where its output goes."""
 
-    def __init__(self, process, stderr_path):
+    def __init__(self, process, stderr_path, stdout_path=None):
         self.process = process
         self.stderr_path = stderr_path
+        self.stdout_path = stdout_path
 
     def running(self):
         return self.process.poll() is None
@@ -207,6 +208,10 @@ class Host:
 
     def stderr(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stdout(self):
+        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
     def kill(self):
@@ -244,7 +249,10 @@ class HostTest(unittest.TestCase):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LC_ALL": "C.UTF-8",
+            # The user's settings, screenshots and the game's files stay in the test's folder.
             "HOME": os.path.join(self.dir, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "home", ".config"),
+            "XDG_DATA_HOME": os.path.join(self.dir, "home", ".local", "share"),
             "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
             "DISPLAY": self.display,
             "NO_AT_BRIDGE": "1",
@@ -270,13 +278,14 @@ class HostTest(unittest.TestCase):
         args = [self.dir] if args is None else args
         run = len(self.hosts)
         stderr_path = os.path.join(self.dir, f"stderr-{run}.txt")
-        with open(os.path.join(self.dir, f"stdout-{run}.txt"), "wb") as stdout, \
+        stdout_path = os.path.join(self.dir, f"stdout-{run}.txt")
+        with open(stdout_path, "wb") as stdout, \
                 open(stderr_path, "wb") as stderr:
             process = subprocess.Popen(
                 ["timeout", "-k", "5", str(HOST_LIMIT), host or config.host] + args,
                 env=self.host_env(env or {}), cwd=cwd or self.dir, stdin=subprocess.DEVNULL,
                 stdout=stdout, stderr=stderr, start_new_session=True)
-        host_run = Host(process, stderr_path)
+        host_run = Host(process, stderr_path, stdout_path)
         self.hosts.append(host_run)
         return host_run
 
