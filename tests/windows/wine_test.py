@@ -11,6 +11,7 @@ Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest opti
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -18,7 +19,7 @@ import sys
 import unittest
 import zipfile
 
-from wine import WineSession, poll, windows_path
+from wine import Shot, WineSession, poll, windows_path
 from e2e import picture_mismatches
 
 GAME_SIZE = (320, 200)
@@ -146,6 +147,35 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
+
+    def test_f12_writes_the_frame_as_a_png_into_the_pictures_folder(self):
+        folder = self.install("recorder")
+        run = self.start(folder, [windows_path(folder)])
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        session.activate(window)
+        session.xdotool("key", "F12")
+
+        def announced():
+            if not run.running():
+                raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                     f"stderr:\n{run.stderr()}")
+            return re.match(r"tessival: screenshot (.+)\r?\n", run.stdout())
+        path = poll(announced, "the screenshot line on standard output").group(1)
+        self.assertRegex(path, r"^C:\\users\\[^\\]+\\Pictures\\Tessival\\"
+                               r"tessival-\d{8}-\d{6}\.png$")
+        unix_path = subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
+                                   text=True, timeout=20, check=True).stdout.strip()
+        converted = subprocess.run(["/usr/bin/convert", unix_path, "ppm:-"], capture_output=True,
+                                   timeout=20, check=True)
+        shot = Shot(converted.stdout)
+        self.assertEqual((shot.width, shot.height), GAME_SIZE)
+        # The top left block is palette colour 1, full red in 6 bits: 255 once widened.
+        self.assertEqual(shot.rgb(0, 0), (255, 0, 0))
+        self.assertTrue(run.running(), "the program ended after the screenshot")
+        session.close_window(window)
+        self.assert_status(run, 0)
+        self.assertNotIn("input", [line[0] for line in read_record(folder)])
 
     def test_init_failure_shows_the_message_box(self):
         folder = self.install("recorder")
