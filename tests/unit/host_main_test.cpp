@@ -109,8 +109,7 @@ protected:
         fakeGlReset();
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
-        windowWidth = windowHeight = 0;
-        scaleX = scaleY = 0;
+        geometry = Geometry{};
         currentGame = &game;
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
@@ -170,8 +169,8 @@ TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
         game.height = height;
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(count("SDL_SetVideoMode(640,480,0,18)"), 1u) << "height " << height;
-        EXPECT_EQ(scaleX, 0.5f);
-        EXPECT_EQ(scaleY, static_cast<float>(height / 480.0));
+        EXPECT_EQ(geometry.scaleX, 0.5f);
+        EXPECT_EQ(geometry.scaleY, static_cast<float>(height / 480.0));
         EXPECT_EQ(count("glViewport(0,0,640,480)"), 1u);
     }
 }
@@ -246,10 +245,10 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
-    EXPECT_EQ(scaleX, 0.4f);
-    EXPECT_EQ(scaleY, static_cast<float>(1.0 / 3.0));
-    EXPECT_EQ(windowWidth, 800);
-    EXPECT_EQ(windowHeight, 600);
+    EXPECT_EQ(geometry.scaleX, 0.4f);
+    EXPECT_EQ(geometry.scaleY, static_cast<float>(1.0 / 3.0));
+    EXPECT_EQ(geometry.window.width, 800);
+    EXPECT_EQ(geometry.window.height, 600);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
     EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown()"));
     EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
