@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
+#include "render/picture_filter.h"
 
 namespace {
 
@@ -106,11 +107,12 @@ bool drainEvents(GameStub& game, Display& display, HostKeys& keys, CursorSprite&
 // context survived.
 void rebuildTextures(CursorSprite& cursor, ScreenTexture& screen)
 {
+    releasePicture();
     screen.release();
     cursor.buildTexture();
 }
 
-void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
 {
     const Size window = geometry.window;
     const Rect picture = geometry.picture;
@@ -124,12 +126,9 @@ void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& scre
     glLoadIdentity();
     // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture) {
-        glBindTexture(GL_TEXTURE_2D, screen.texture);
-        glTranslatef(GLfloat(picture.x), GLfloat(picture.y), 0);
-        screen.draw(picture.width, picture.height);
-        glLoadIdentity();
-    }
+    if (screen.texture != ScreenTexture::noTexture)
+        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height, window.width,
+                    window.height);
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -139,8 +138,9 @@ void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& scre
 
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    explicit Loop(Display& shown) : display(shown) {}
+    Loop(Display& shown, FilterMode chosen) : display(shown), filter(chosen) {}
     Display& display;
+    FilterMode filter;
     HostKeys keys;
     CursorSprite cursor;
     ScreenTexture screen;
@@ -156,7 +156,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
-    case ModeChange::resized: break;
+    case ModeChange::resized: releasePicture(); break;
     case ModeChange::newMode: rebuildTextures(loop.cursor, loop.screen); break;
     case ModeChange::noWindow: loop.windowLost = true; return false;
     }
@@ -169,7 +169,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         *video.paletteDirty = 0;
     }
     loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(video, loop.cursor, loop.screen);
+    drawFrame(loop.filter, video, loop.cursor, loop.screen);
     SDL_GL_SwapBuffers();
     SDL_Delay(10);
     return true;
@@ -187,14 +187,15 @@ void stopGame(GameStub& game)
 // down; false when the loop ended because the window was lost. The sprite and the texture
 // live in this function so that they are destroyed before SDL_Quit, while their GL context
 // still exists.
-bool playGame(GameStub& game, const VideoInfo& video, Display& display)
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
 {
-    Loop loop{display};
+    Loop loop{display, settings.filter};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
     detectNpotSupport();
     while (runFrame(game, video, loop)) {
     }
+    releasePicture();
     stopGame(game);
     return !loop.windowLost;
 }
@@ -249,7 +250,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "tessival: cannot open an OpenGL window: %s\n", reason);
         return 1;
     }
-    const bool played = playGame(*game, video, display);
+    const bool played = playGame(settings, *game, video, display);
     SDL_Quit();
     return played ? 0 : 1;
 }

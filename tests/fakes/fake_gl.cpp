@@ -394,6 +394,14 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
     gl().uploads.push_back(std::move(upload));
 }
 
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset),
+                                       num(x), num(y), num(width), num(height)});
+}
+
 const GLubyte* glGetString(GLenum name)
 {
     if (fakeGlRecording)
