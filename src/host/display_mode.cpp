@@ -73,6 +73,7 @@ void noteShown(Display& display)
     display.shownSize = wantedSize(display);
     display.shownFullscreen = display.fullscreen;
     display.resizeNoted = false;
+    display.resizeAtOnce = false;
 }
 
 }  // namespace
@@ -115,6 +116,11 @@ void requestResize(Display& display, int w, int h)
     if (w < 1 || h < 1 || display.fullscreen)
         return;
     display.windowed = withinViewport(display, Size{w, h});
+    const uint32_t now = SDL_GetTicks();
+    if (!display.resizedBefore || now - display.lastResizeAt >= resizeSettleMs)
+        display.resizeAtOnce = true;
+    display.resizedBefore = true;
+    display.lastResizeAt = now;
     display.resizeNoted = true;
     updateGeometry(display);
 }
@@ -131,6 +137,9 @@ ModeChange applyDisplayMode(Display& display)
     const bool flagsChange = display.fullscreen != display.shownFullscreen;
     if (!flagsChange && !display.resizeNoted && same(wanted, display.shownSize))
         return ModeChange::none;
+    const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
+    if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
+        return ModeChange::none;
     if (setMode(wanted, display.fullscreen)) {
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;
@@ -143,6 +152,7 @@ ModeChange applyDisplayMode(Display& display)
     if (!display.fullscreen)
         display.windowed = display.shownSize;
     display.resizeNoted = false;
+    display.resizeAtOnce = false;
     updateGeometry(display);
     return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
 }

@@ -3,10 +3,15 @@
 // Opening reads the desktop's size first and fits the window into it. Resizes and fullscreen
 // toggles are only noted while the event queue drains (the geometry follows at once, so the
 // pointer motion behind them maps by the new size); applyDisplayMode then asks SDL for the
-// last wanted mode, once per drain. Writes the host's geometry (host_state.h). Knows nothing
-// of textures: the caller rebuilds them when the result says the mode changed.
+// last wanted mode, at most once per drain. Within a burst of resizes only the first and,
+// once they have stopped, the last are set: every mode set resizes the window again, and one
+// set while the user is still resizing can land after the user's last size and undo it.
+// Writes the host's geometry (host_state.h). Knows nothing of textures: the caller rebuilds
+// them when the result says the mode changed.
 #ifndef TESSIVAL_DISPLAY_MODE_H
 #define TESSIVAL_DISPLAY_MODE_H
+
+#include <stdint.h>
 
 #include "host/settings.h"
 #include "render/geometry.h"
@@ -21,8 +26,15 @@ struct Display {
     bool fullscreen = false; // wanted, and what the geometry shows
     Size shownSize{0, 0};    // the mode SDL last set
     bool shownFullscreen = false;
-    bool resizeNoted = false;  // a resize arrived since the mode was last set
+    bool resizeNoted = false;     // a resize arrived since the mode was last set
+    bool resizeAtOnce = false;    // it began a burst of resizes: set without waiting
+    bool resizedBefore = false;
+    uint32_t lastResizeAt = 0;    // SDL_GetTicks of the latest resize
 };
+
+// How long resizes must have stopped before the mode follows the last one (the first of a
+// burst is followed at once).
+inline constexpr uint32_t resizeSettleMs = 100;
 
 enum class ModeChange {
     none,     // SDL already shows the wanted mode

@@ -49,15 +49,13 @@ HostKey hostKey(HostKeys& keys, int sym, int mod, int pressed)
         return pressed ? HostKey::toggleFullscreen : HostKey::taken;
     if (sym != SDLK_RETURN)
         return HostKey::none;
-    if (pressed && (mod & KMOD_ALT)) {
-        keys.returnTaken = true;
-        return HostKey::toggleFullscreen;
+    if (pressed) {
+        keys.returnTaken = (mod & KMOD_ALT) != 0;
+        return keys.returnTaken ? HostKey::toggleFullscreen : HostKey::none;
     }
-    if (!pressed && keys.returnTaken) {
-        keys.returnTaken = false;
-        return HostKey::taken;
-    }
-    return HostKey::none;
+    // Every release up to the next press: classic SDL sends one more, without Alt, when it
+    // resets its keyboard at the mode change.
+    return keys.returnTaken ? HostKey::taken : HostKey::none;
 }
 
 void translateKey(GameStub* stub, int sym, int pressed)

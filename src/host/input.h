@@ -18,8 +18,8 @@ enum class HostKey {
     taken,             // the release of a key the host took
 };
 
-// Remembers that a Return press went to the host, so that its release does too, even when
-// Alt is let go first.
+// Remembers that the last Return press went to the host, so that its releases do too, even
+// when Alt is let go first.
 struct HostKeys {
     bool returnTaken = false;
 };

@@ -166,6 +166,12 @@ void SDL_GL_SwapBuffers(void)
 void SDL_Delay(Uint32 ms)
 {
     log("SDL_Delay", {ms});
+    fakeSdl().ticks += ms;
+}
+
+Uint32 SDL_GetTicks(void)
+{
+    return fakeSdl().ticks;
 }
 
 int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)

@@ -51,6 +51,7 @@ TEST(Geometry, PictureRectangleOfEachModeIsCentredAndRoundedDown)
         {aspect, {1000, 500}, {320, 200}, shape320, {167, 0, 666, 500}},   // 666.67 rounded down
         {aspect, {1001, 500}, {320, 200}, shape320, {167, 0, 666, 500}},   // the odd pixel right
         {aspect, {640, 1000}, {320, 200}, shape320, {0, 260, 640, 480}},
+        {aspect, {1001, 800}, {320, 200}, shape320, {0, 25, 1001, 750}},   // 750.75 rounded down
         {aspect, {1280, 1024}, {320, 240}, shape320, {0, 32, 1280, 960}},
         {aspect, {1, 1}, {320, 200}, shape320, {0, 0, 1, 1}},              // never below 1 x 1
         {aspect, {1000, 1}, {320, 200}, shape320, {499, 0, 1, 1}},
@@ -91,6 +92,7 @@ TEST(Geometry, FitShapeKeepsTheProportionsWithinTheBounds)
         {{2048, 1536}, {1024, 1280}, {1024, 768}},
         {{16384, 12288}, {1920, 1080}, {1440, 1080}},
         {{640, 480}, {640, 480}, {640, 480}},
+        {{640, 480}, {1001, 800}, {1001, 750}},     // each side rounded down: never past the bounds
         {{640, 480}, {1, 1}, {1, 1}},
     };
     for (const Case& c : cases) {
