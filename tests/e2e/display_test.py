@@ -133,6 +133,14 @@ class ScaleModes(DisplayTest):
 
 class Resizes(DisplayTest):
 
+    def test_a_window_too_large_for_the_screen_opens_as_the_largest_4_3_that_fits(self):
+        # 2048 x 1536 asked for, on a 1280 x 1024 screen.
+        host = self.start_host(env={"RECORDER_SIZE": "1024x200", "TESSIVAL_FILTER": "nearest"})
+        window = self.wait_game_window(host)
+        self.assertEqual(self.geometry(window), (1280, 960))
+        self.wait_picture(window, (1024, 200), 0, window_size=(1280, 960))
+        self.close(host, window)
+
     def test_after_a_storm_window_picture_and_pointer_match_the_last_size(self):
         last = (960, 600)  # three times the frame: linear filtering blends no sample point
         host = self.start_host()
