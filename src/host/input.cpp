@@ -47,6 +47,8 @@ HostKey hostKey(HostKeys& keys, int sym, int mod, int pressed)
 {
     if (sym == SDLK_F11)
         return pressed ? HostKey::toggleFullscreen : HostKey::taken;
+    if (sym == SDLK_F12)
+        return pressed ? HostKey::screenshot : HostKey::taken;
     if (sym != SDLK_RETURN)
         return HostKey::none;
     if (pressed) {

@@ -2,7 +2,7 @@
 //
 // Five keys and two buttons become InputCode values; pointer motion becomes game pixels
 // through the host's geometry, clamped to the frame. The keys the host keeps for itself (F11,
-// Alt+Return) are picked out first and never reach the game. Everything else is dropped
+// Alt+Return, F12) are picked out first and never reach the game. Everything else is dropped
 // without a call.
 #ifndef TESSIVAL_INPUT_H
 #define TESSIVAL_INPUT_H
@@ -15,6 +15,7 @@ class CursorSprite;
 enum class HostKey {
     none,              // not the host's: goes on to translateKey
     toggleFullscreen,  // F11 or Alt+Return pressed
+    screenshot,        // F12 pressed
     taken,             // the release of a key the host took
 };
 

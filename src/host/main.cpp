@@ -17,6 +17,7 @@
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/screenshot.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "render/cursor_sprite.h"
@@ -69,12 +70,24 @@ bool openWindow(GameStub& game, VideoInfo& video, Display& display, const Settin
     return openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height});
 }
 
-void handleKey(GameStub& game, Display& display, HostKeys& keys, const SDL_KeyboardEvent& key)
+// What the frame loop keeps from one iteration to the next.
+struct Loop {
+    Loop(Display& shown, const Settings& chosen) : display(shown), settings(chosen) {}
+    Display& display;
+    const Settings& settings;
+    HostKeys keys;
+    CursorSprite cursor;
+    ScreenTexture screen;
+    bool windowLost = false;
+};
+
+void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
 {
     const int pressed = key.type == SDL_KEYDOWN ? 1 : 0;
-    switch (hostKey(keys, key.keysym.sym, key.keysym.mod, pressed)) {
+    switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
-    case HostKey::toggleFullscreen: requestFullscreenToggle(display); break;
+    case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
+    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
     case HostKey::taken: break;
     }
 }
@@ -82,19 +95,19 @@ void handleKey(GameStub& game, Display& display, HostKeys& keys, const SDL_Keybo
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
 // quit so that the input queued behind it still reaches the game. Resizes and fullscreen
 // toggles only change the geometry here; the video mode follows once, after the drain.
-bool drainEvents(GameStub& game, Display& display, HostKeys& keys, CursorSprite& cursor)
+bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: handleKey(game, display, keys, event.key); break;
-        case SDL_MOUSEMOTION: translateMotion(&game, cursor, event.motion.x, event.motion.y); break;
+        case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
+        case SDL_MOUSEMOTION: translateMotion(&game, loop.cursor, event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN: translateButton(&game, event.button.button, 1); break;
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
-        case SDL_VIDEORESIZE: requestResize(display, event.resize.w, event.resize.h); break;
+        case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
         default: break;
         }
     }
@@ -136,23 +149,12 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
     }
 }
 
-// What the frame loop keeps from one iteration to the next.
-struct Loop {
-    Loop(Display& shown, FilterMode chosen) : display(shown), filter(chosen) {}
-    Display& display;
-    FilterMode filter;
-    HostKeys keys;
-    CursorSprite cursor;
-    ScreenTexture screen;
-    bool windowLost = false;
-};
-
 // One iteration of the frame loop; false when the loop ends.
 bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
-    if (drainEvents(game, loop.display, loop.keys, loop.cursor))
+    if (drainEvents(game, video, loop))
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
@@ -169,7 +171,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         *video.paletteDirty = 0;
     }
     loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(loop.filter, video, loop.cursor, loop.screen);
+    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
     SDL_GL_SwapBuffers();
     SDL_Delay(10);
     return true;
@@ -189,7 +191,7 @@ void stopGame(GameStub& game)
 // still exists.
 bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
 {
-    Loop loop{display, settings.filter};
+    Loop loop{display, settings};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
     detectNpotSupport();

@@ -32,6 +32,12 @@ enum class FileCreate { created, exists, failed };
 // Opens a new file for writing in binary; never opens one that already exists.
 FileCreate createFileExclusively(const std::string& path, FILE*& file, std::string& reason);
 
+// Removes a file; quiet when it cannot.
+void removeFile(const std::string& path);
+
+// The path from the current folder when it is relative; unchanged when it is absolute.
+std::string absolutePath(const std::string& path);
+
 // The separator between a folder and a name in a path on this system.
 extern const char pathSeparator;
 

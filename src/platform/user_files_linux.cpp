@@ -113,3 +113,20 @@ FileCreate createFileExclusively(const std::string& path, FILE*& file, std::stri
     }
     return FileCreate::created;
 }
+
+void removeFile(const std::string& path)
+{
+    unlink(path.c_str());
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char* current = getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    const std::string result = std::string(current) + "/" + path;
+    free(current);
+    return result;
+}

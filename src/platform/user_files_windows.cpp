@@ -159,3 +159,20 @@ FileCreate createFileExclusively(const std::string& path, FILE*& file, std::stri
     }
     return FileCreate::created;
 }
+
+void removeFile(const std::string& path)
+{
+    DeleteFileW(wide(path).c_str());
+}
+
+std::string absolutePath(const std::string& path)
+{
+    const std::wstring relative = wide(path);
+    const DWORD length = GetFullPathNameW(relative.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return path;
+    std::wstring full(length, L'\0');
+    if (GetFullPathNameW(relative.c_str(), length, &full[0], nullptr) == 0)
+        return path;
+    return utf8(full.c_str());
+}

@@ -220,7 +220,7 @@ TEST_F(TranslateMotion, OverABarTheGameGetsTheEdgePixelAndTheSpriteStaysOnThePic
     }
 }
 
-TEST(HostKeys, F11AndAltReturnAreTheHostsAndNeverReachTheGame)
+TEST(HostKeys, F11F12AndAltReturnAreTheHostsAndNeverReachTheGame)
 {
     struct Event {
         int sym, mod, pressed;
@@ -233,6 +233,7 @@ TEST(HostKeys, F11AndAltReturnAreTheHostsAndNeverReachTheGame)
     const Case cases[] = {
         {"F11 press and release", {{SDLK_F11, 0, 1, HostKey::toggleFullscreen}, {SDLK_F11, 0, 0, HostKey::taken}}},
         {"F11 with a modifier", {{SDLK_F11, KMOD_LSHIFT, 1, HostKey::toggleFullscreen}}},
+        {"F12 press and release", {{SDLK_F12, 0, 1, HostKey::screenshot}, {SDLK_F12, 0, 0, HostKey::taken}}},
         {"left and right Alt with Return",
          {{SDLK_RETURN, KMOD_LALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, KMOD_LALT, 0, HostKey::taken},
           {SDLK_RETURN, KMOD_RALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, KMOD_RALT, 0, HostKey::taken}}},
