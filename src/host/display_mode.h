@@ -28,7 +28,7 @@ struct Display {
     bool shownFullscreen = false;
     bool resizeNoted = false;     // a resize arrived since the mode was last set
     bool resizeAtOnce = false;    // it began a burst of resizes: set without waiting
-    bool resizedBefore = false;
+    bool resizedBefore = false;   // the first resize of all begins a burst too
     uint32_t lastResizeAt = 0;    // SDL_GetTicks of the latest resize
 };
 
