@@ -150,7 +150,7 @@ class Resizes(DisplayTest):
             self.xdotool("windowsize", window, "1", "1")
             self.xdotool("windowsize", window, "1200", "900")
         self.xdotool("windowsize", "--sync", window, *map(str, last))
-        # Long enough for any late answer to a size of the storm to have come and gone.
+        # Longer than the host waits for resizes to stop before it follows the last one.
         self.wait_ticks(host, self.ticks() + 20)
         self.assertEqual(self.geometry(window), last)
         self.wait_picture(window, FRAME, 0, window_size=last)

@@ -111,8 +111,7 @@ protected:
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
         geometry = Geometry{};
-        // The settings come from the variables of each test alone, never from a real file.
-        setenv("XDG_CONFIG_HOME", "/nonexistent/tessival-unit-test", 1);
+        // A case that sets a variable and then fails must not leave it to the next one.
         for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN"})
             unsetenv(name);
         currentGame = &game;
