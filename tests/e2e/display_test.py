@@ -10,6 +10,7 @@ import os
 import subprocess
 
 import e2e
+from input_test import CURSOR_DOTS, cursor_quad
 
 FRAME = (320, 200)
 WIDE = (1000, 500)  # a window that is not 4:3
@@ -176,10 +177,17 @@ class Resizes(DisplayTest):
         outside = [m for m in moves if not (0 <= m[0] < FRAME[0] and 0 <= m[1] < FRAME[1])]
         self.assertEqual(outside, [], f"positions outside the frame among {moves}")
         self.assertEqual(moves[-1], (319, 199), f"all positions: {moves}")
-        # The sprite stays in the window's bottom right corner, where the game's pointer is.
+        # The sprite stays at the clamped position, the window's last pixel: the reticle's
+        # dots that fall inside the window are lit where they belong.
         self.wait_ticks(host, self.ticks() + 3)
         shot = self.screenshot(window)
-        self.assertGreater(shot.brightest(620, 460, 639, 479), 200, "no cursor in the corner")
+        left, top, right, bottom = cursor_quad(639, 479, 2.0, 480 / 200)
+        dots = [(int(left + (8 + dx + 0.5) * (right - left) / 16),
+                 int(top + (8 + dy + 0.5) * (bottom - top) / 16)) for dx, dy in CURSOR_DOTS]
+        inside = [(x, y) for x, y in dots if x < 640 and y < 480]
+        self.assertTrue(inside)
+        dark = [(x, y) for x, y in inside if shot.brightest(x - 1, y - 1, x + 1, y + 1) < 100]
+        self.assertEqual(dark, [], f"cursor dots missing around (639, 479) among {inside}")
         self.close(host, window)
 
 
