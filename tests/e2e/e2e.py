@@ -132,16 +132,18 @@ def sample_points(size, stage):
     return points
 
 
-def picture_mismatches(shot, size, stage, palette_flagged=True):
-    """Sample points where the screenshot differs from the picture stretched over the whole
-    window, as readable strings; empty when it matches."""
+def picture_mismatches(shot, size, stage, palette_flagged=True, picture=None):
+    """Sample points where the screenshot differs from the picture stretched over the
+    rectangle picture (x, y, width, height; by default the whole window), as readable
+    strings; empty when it matches."""
     width, height = size
+    left, top, picture_w, picture_h = picture or (0, 0, shot.width, shot.height)
     wrong = []
     for x, y in sample_points(size, stage):
         index = picture_index(x, y, size, stage)
         expected = screen_colour(palette_colour(index, stage)) if palette_flagged else (0, 0, 0)
-        wx = int((x + 0.5) * shot.width / width)
-        wy = int((y + 0.5) * shot.height / height)
+        wx = left + int((x + 0.5) * picture_w / width)
+        wy = top + int((y + 0.5) * picture_h / height)
         got = shot.rgb(wx, wy)
         if got != expected:
             wrong.append(f"game ({x},{y}) = window ({wx},{wy}): expected {expected}, got {got}")
@@ -417,14 +419,17 @@ class HostTest(unittest.TestCase):
         self.x(config.xwin, "close", window)
 
     def screenshot(self, window):
-        xwd = self.x("xwd", "-id", window, "-silent")
+        """A screenshot of one window, or of the whole screen for "root"."""
+        xwd = self.x("xwd", *(["-root"] if window == "root" else ["-id", window]), "-silent")
         converted = subprocess.run(["/usr/bin/convert", "xwd:-", "ppm:-"], input=xwd,
                                    capture_output=True, timeout=TOOL_LIMIT, check=True)
         return Shot(converted.stdout)
 
-    def wait_picture(self, window, size, stage, window_size=(640, 480), palette_flagged=True):
+    def wait_picture(self, window, size, stage, window_size=(640, 480), palette_flagged=True,
+                     picture=None):
         """Polls screenshots until the window has window_size and shows the picture of that
-        stage over all of it; fails with the last differences seen."""
+        stage over the rectangle picture (by default all of it); fails with the last
+        differences seen."""
         last = ["no screenshot taken"]
 
         def matches():
@@ -432,7 +437,7 @@ class HostTest(unittest.TestCase):
             if (shot.width, shot.height) != window_size:
                 last[:] = [f"window is {shot.width}x{shot.height}, expected {window_size}"]
                 return False
-            last[:] = picture_mismatches(shot, size, stage, palette_flagged)
+            last[:] = picture_mismatches(shot, size, stage, palette_flagged, picture)
             return not last
 
         try:

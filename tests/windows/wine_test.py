@@ -20,7 +20,7 @@ import unittest
 import zipfile
 
 from wine import Shot, WineSession, poll, windows_path
-from e2e import picture_mismatches
+from e2e import SCREEN, picture_mismatches
 
 GAME_SIZE = (320, 200)
 config = argparse.Namespace(build=None, source=None)
@@ -176,6 +176,28 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertNotIn("input", [line[0] for line in read_record(folder)])
+
+    def test_f11_goes_fullscreen_and_back_with_the_picture_still_right(self):
+        # SDL 1.2 on Windows makes a new GL context when the mode's flags change: the picture
+        # shows only if the host made its textures again and sent the whole frame anew.
+        # Nearest filtering: at the screen's 5.12 rows per game row, linear blends the sample
+        # points on a block's first row a little.
+        folder = self.install("recorder")
+        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_FILTER": "nearest"})
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        for size in (SCREEN, (640, 480)):
+            with self.subTest(size=size):
+                session.activate(window)
+                session.xdotool("key", "F11")
+                window = poll(lambda: next((w for w in session.windows()
+                                            if session.geometry(w) == size), None),
+                              f"the game's window at {size}")
+                self.assert_picture(window, size)
+        self.assertEqual([line for line in read_record(folder) if line[0] == "input"], [],
+                         "F11 reached the game")
+        session.close_window(window)
+        self.assert_status(run, 0)
 
     def test_init_failure_shows_the_message_box(self):
         folder = self.install("recorder")
