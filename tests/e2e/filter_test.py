@@ -12,6 +12,9 @@ import e2e
 FRAME = (320, 200)
 WINDOW = (1000, 750)
 NO_NPOT = {"MESA_EXTENSION_OVERRIDE": "-GL_ARB_texture_non_power_of_two"}
+# aspect in a window that is not 4:3: black bars beside the picture (x, y, width, height).
+WIDE = (1000, 500)
+ASPECT_IN_WIDE = (167, 0, 666, 500)
 
 
 def block_colours():
@@ -38,12 +41,13 @@ def blended_runs(line, colours):
     return runs
 
 
-def edge_problems(shot, colours):
-    """Every run of blended pixels, across the rows and down the columns that do not run
-    along an edge, that is longer than one pixel or is not at a block edge; and how many
-    runs there were in all."""
-    across = edge_positions(FRAME[0], shot.width)
-    down = edge_positions(FRAME[1], shot.height)
+def edge_problems(shot, colours, picture):
+    """Every run of blended pixels in the picture rectangle, across the rows and down the
+    columns that do not run along an edge, that is longer than one pixel or is not at a
+    block edge; and how many runs there were in all."""
+    left, top, width, height = picture
+    across = edge_positions(FRAME[0], width)
+    down = edge_positions(FRAME[1], height)
     problems, runs_seen = [], 0
 
     def check(lines, edges, name):
@@ -59,10 +63,10 @@ def edge_problems(shot, colours):
     def away_from(edges, i):
         return all(abs(i + 0.5 - edge) > 2 for edge in edges)
 
-    rows = [(y, [shot.rgb(x, y) for x in range(shot.width)])
-            for y in range(shot.height) if away_from(down, y)]
-    columns = [(x, [shot.rgb(x, y) for y in range(shot.height)])
-               for x in range(shot.width) if away_from(across, x)]
+    rows = [(y, [shot.rgb(left + x, top + y) for x in range(width)])
+            for y in range(height) if away_from(down, y)]
+    columns = [(x, [shot.rgb(left + x, top + y) for y in range(height)])
+               for x in range(width) if away_from(across, x)]
     check(rows, across, "row")
     check(columns, down, "column")
     return problems, runs_seen
@@ -70,14 +74,14 @@ def edge_problems(shot, colours):
 
 class Filters(e2e.HostTest):
 
-    def shot_at_window_size(self, env):
+    def shot_at_window_size(self, env, size=WINDOW, picture=None):
         host = self.start_host(env=env)
         window = self.wait_game_window(host)
         # sdl12-compat centres the window: grown in place it would run off the screen, and
         # the screenshot would lose what lies beyond.
         self.xdotool("windowmove", "--sync", window, "0", "0")
-        self.xdotool("windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
-        self.wait_picture(window, FRAME, stage=0, window_size=WINDOW)
+        self.xdotool("windowsize", "--sync", window, str(size[0]), str(size[1]))
+        self.wait_picture(window, FRAME, stage=0, window_size=size, picture=picture)
         shot = self.screenshot(window)
         self.close_window(window)
         self.assert_status(host, 0)
@@ -94,13 +98,21 @@ class Filters(e2e.HostTest):
 
     def test_sharp_blends_at_most_one_pixel_at_each_edge(self):
         colours = block_colours()
-        for name, extra in (("npot", {}), ("power of two", NO_NPOT)):
+        full = (0, 0) + WINDOW
+        for name, extra, size, picture in (
+                ("npot", {}, WINDOW, full), ("power of two", NO_NPOT, WINDOW, full),
+                ("aspect, bars beside", {"TESSIVAL_SCALE": "aspect"}, WIDE, ASPECT_IN_WIDE)):
             with self.subTest(name):
-                shot = self.shot_at_window_size({"TESSIVAL_FILTER": "sharp", **extra})
-                problems, runs = edge_problems(shot, colours)
+                shot = self.shot_at_window_size({"TESSIVAL_FILTER": "sharp", **extra}, size,
+                                                picture)
+                problems, runs = edge_problems(shot, colours, picture)
                 self.assertEqual(problems[:8], [], f"{len(problems)} problems, the first listed")
                 # Not nearest in disguise: at this scale most lines blend somewhere.
-                self.assertGreater(runs, (WINDOW[0] + WINDOW[1]) // 2)
+                self.assertGreater(runs, (picture[2] + picture[3]) // 2)
+                left, top, width, height = picture
+                lit_outside = [(x, y) for x, y in shot.lit_pixels()
+                               if not (left <= x < left + width and top <= y < top + height)]
+                self.assertEqual(lit_outside[:5], [], "the bars are not black")
 
 
 if __name__ == "__main__":
