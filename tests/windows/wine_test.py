@@ -150,7 +150,8 @@ class WindowsProgramTest(unittest.TestCase):
 
     def test_f12_writes_the_frame_as_a_png_into_the_pictures_folder(self):
         folder = self.install("recorder")
-        run = self.start(folder, [windows_path(folder)])
+        # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
+        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_FILTER": "sharp"})
         window = session.wait_window(run)
         self.assert_picture(window, (640, 480))
         session.activate(window)
