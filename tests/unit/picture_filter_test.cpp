@@ -1,9 +1,17 @@
 // The sharp filter's plan: whole factors rounded up so that the second pass only shrinks,
 // straight draws where two passes would add nothing, and the second texture's size with and
-// without non-power-of-two textures. The pixels themselves are judged on real screenshots
+// without non-power-of-two textures; and, against the recording GL, that its pieces copy the
+// whole image exactly once. The pixels themselves are judged on real screenshots
 // (tests/e2e/filter_test.py).
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "fake_gl.h"
 #include "render/picture_filter.h"
 
 namespace {
@@ -44,6 +52,67 @@ TEST(PlanSharp, RoundsTheFactorsUpAndSizesTheSecondTexture)
         EXPECT_EQ(plan.textureH, c.textureH) << what;
         EXPECT_FLOAT_EQ(plan.uRight, c.uRight) << what;
         EXPECT_FLOAT_EQ(plan.vTop, c.vTop) << what;
+    }
+}
+
+struct Piece {
+    int textureX, textureY, x, y, w, h;
+};
+
+std::vector<Piece> copiedPieces()
+{
+    std::vector<Piece> pieces;
+    for (const std::string& line : callsStartingWith("glCopyTexSubImage2D(")) {
+        Piece p;
+        EXPECT_EQ(sscanf(line.c_str(), "glCopyTexSubImage2D(GL_TEXTURE_2D,0,%d,%d,%d,%d,%d,%d)", &p.textureX,
+                         &p.textureY, &p.x, &p.y, &p.w, &p.h),
+                  6)
+            << line;
+        pieces.push_back(p);
+    }
+    return pieces;
+}
+
+TEST(DrawPicture, SharpCopiesEveryTexelOfTheImageOnceFromInsideTheWindow)
+{
+    struct Case {
+        int x, y, w, h, windowW, windowH;
+    } cases[] = {
+        {0, 0, 1000, 750, 1000, 750},  // 1280 x 800 in four pieces
+        {0, 0, 321, 201, 321, 201},    // 640 x 400: just under twice the window both ways
+        {0, 0, 640, 480, 640, 480},    // 640 x 600: two pieces, one above the other
+        {167, 0, 666, 500, 1000, 500}, // 960 x 600 for a picture with bars beside it
+    };
+    uint8_t frame[320 * 200] = {};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " in " +
+                                 std::to_string(c.windowW) + "x" + std::to_string(c.windowH);
+        fakeGlReset();
+        ScreenTexture screen;
+        screen.upload(frame, 320, 200);
+        callLog().clear();
+        drawPicture(screen, FilterMode::sharp, c.x, c.y, c.w, c.h, c.windowW, c.windowH);
+        const SharpPlan plan = planSharp(320, 200, c.w, c.h, false);
+        long long area = 0;
+        const std::vector<Piece> pieces = copiedPieces();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const Piece& p = pieces[i];
+            EXPECT_TRUE(p.x == 0 && p.y == 0 && p.w > 0 && p.h > 0 && p.w <= c.windowW && p.h <= c.windowH)
+                << what << ": piece " << i << " reads outside the window";
+            EXPECT_TRUE(p.textureX >= 0 && p.textureY >= 0 && p.textureX + p.w <= plan.imageW &&
+                        p.textureY + p.h <= plan.imageH)
+                << what << ": piece " << i << " lands outside the image";
+            for (size_t j = 0; j < i; ++j) {
+                const Piece& q = pieces[j];
+                const bool apart = p.textureX + p.w <= q.textureX || q.textureX + q.w <= p.textureX ||
+                                   p.textureY + p.h <= q.textureY || q.textureY + q.h <= p.textureY;
+                EXPECT_TRUE(apart) << what << ": pieces " << j << " and " << i << " overlap";
+            }
+            area += static_cast<long long>(p.w) * p.h;
+        }
+        // Inside the image and apart from each other: covering its area means covering it.
+        EXPECT_EQ(area, static_cast<long long>(plan.imageW) * plan.imageH) << what;
+        releasePicture();
     }
 }
 
