@@ -46,14 +46,20 @@ void setFilter(GLint filter)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
-// Makes the second texture at the plan's size unless it has it; false when the GL refuses
-// the size (larger than GL_MAX_TEXTURE_SIZE, or out of memory).
+// Makes the second texture at the plan's size unless it has it; false when the GL cannot
+// have it (larger than GL_MAX_TEXTURE_SIZE, or out of memory). Asked once per size.
 bool makeSharpTexture(const SharpPlan& plan)
 {
     if (sharpTexture.width == plan.textureW && sharpTexture.height == plan.textureH &&
         (sharpTexture.name != 0 || sharpTexture.failed))
         return !sharpTexture.failed;
     releasePicture();
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && (plan.textureW > largest || plan.textureH > largest)) {
+        sharpTexture = SharpTexture{0, plan.textureW, plan.textureH, true};
+        return false;
+    }
     // Only this call's own error may count: earlier ones are read off first.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }

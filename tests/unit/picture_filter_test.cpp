@@ -116,4 +116,26 @@ TEST(DrawPicture, SharpCopiesEveryTexelOfTheImageOnceFromInsideTheWindow)
     }
 }
 
+TEST(DrawPicture, SharpTooLargeForTheGlIsDrawnLinearAndAskedAgainOnlyAtAnotherSize)
+{
+    uint8_t frame[320 * 200] = {};
+    fakeGlReset();
+    fakeGlSetInteger(GL_MAX_TEXTURE_SIZE, {1024});
+    ScreenTexture screen;
+    screen.upload(frame, 320, 200);
+    callLog().clear();
+    // 1280 x 800 needs 2048 x 1024 texels without non-power-of-two textures.
+    for (int frameCount = 0; frameCount < 2; ++frameCount)
+        drawPicture(screen, FilterMode::sharp, 0, 0, 1000, 750, 1000, 750);
+    EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 0u);
+    EXPECT_EQ(callsStartingWith("glGetIntegerv").size(), 1u);
+    EXPECT_EQ(callsStartingWith("glTexParameteri(GL_TEXTURE_2D,GL_TEXTURE_MIN_FILTER,GL_LINEAR)").size(), 2u);
+    EXPECT_EQ(callsStartingWith("glBegin").size(), 2u);
+    // 640 x 600 fits in 1024 x 1024.
+    callLog().clear();
+    drawPicture(screen, FilterMode::sharp, 0, 0, 640, 480, 640, 480);
+    EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 2u);
+    releasePicture();
+}
+
 } // namespace
