@@ -148,10 +148,23 @@ class WindowsProgramTest(unittest.TestCase):
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
 
-    def test_f12_writes_the_frame_as_a_png_into_the_pictures_folder(self):
+    def unix_path(self, path):
+        return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
+                              text=True, timeout=20, check=True).stdout.strip()
+
+    def test_settings_from_appdata_and_f12_writes_a_png_into_the_pictures_folder(self):
         folder = self.install("recorder")
-        # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
-        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_FILTER": "sharp"})
+        # Wine sets %APPDATA% for its programs itself: ask it where that is.
+        app_data = subprocess.run(["wine", "cmd.exe", "/c", "echo %APPDATA%"], env=session.env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=60, check=True).stdout.strip()
+        conf = app_data + "\\Tessival\\tessival.conf"
+        os.makedirs(os.path.dirname(self.unix_path(conf)), exist_ok=True)
+        with open(self.unix_path(conf), "w") as f:
+            # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
+            f.write("zoom = 2\r\nfilter = sharp\r\n")
+        self.addCleanup(os.remove, self.unix_path(conf))
+        run = self.start(folder, [windows_path(folder)])
         window = session.wait_window(run)
         self.assert_picture(window, (640, 480))
         session.activate(window)
@@ -165,9 +178,7 @@ class WindowsProgramTest(unittest.TestCase):
         path = poll(announced, "the screenshot line on standard output").group(1)
         self.assertRegex(path, r"^C:\\users\\[^\\]+\\Pictures\\Tessival\\"
                                r"tessival-\d{8}-\d{6}\.png$")
-        unix_path = subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
-                                   text=True, timeout=20, check=True).stdout.strip()
-        converted = subprocess.run(["/usr/bin/convert", unix_path, "ppm:-"], capture_output=True,
+        converted = subprocess.run(["/usr/bin/convert", self.unix_path(path), "ppm:-"], capture_output=True,
                                    timeout=20, check=True)
         shot = Shot(converted.stdout)
         self.assertEqual((shot.width, shot.height), GAME_SIZE)
@@ -177,6 +188,7 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertNotIn("input", [line[0] for line in read_record(folder)])
+        self.assertEqual(run.stderr().splitlines(), [f'tessival: {conf}:1: unknown key "zoom"'])
 
     def test_f11_goes_fullscreen_and_back_with_the_picture_still_right(self):
         # SDL 1.2 on Windows makes a new GL context when the mode's flags change: the picture
