@@ -161,11 +161,17 @@ class WindowsProgramTest(unittest.TestCase):
                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                   timeout=60, check=True).stdout.strip()
         conf = app_data + "\\Tessival\\tessival.conf"
-        os.makedirs(os.path.dirname(self.unix_path(conf)), exist_ok=True)
+        # The folder is the bundled game's too, whose test wants none: what this test makes
+        # goes again afterwards.
+        conf_folder = os.path.dirname(self.unix_path(conf))
+        if os.path.exists(conf_folder):
+            self.addCleanup(os.remove, self.unix_path(conf))
+        else:
+            os.makedirs(conf_folder)
+            self.addCleanup(shutil.rmtree, conf_folder)
         with open(self.unix_path(conf), "w") as f:
             # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
             f.write("zoom = 2\r\nfilter = sharp\r\n")
-        self.addCleanup(os.remove, self.unix_path(conf))
         run = self.start(folder, [windows_path(folder)])
         window = session.wait_window(run)
         self.assert_picture(window, (640, 480))
