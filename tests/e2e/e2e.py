@@ -230,7 +230,7 @@ class HostTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="tessival-e2e-")
         self.hosts = []
         self.xvfb, self.display = start_xvfb("-noreset")
-        for sub in ("home", "run"):
+        for sub in ("home", "run", "data"):
             os.mkdir(os.path.join(self.dir, sub), 0o700)
         # No initial motion from sdl12-compat, and no stray motion into a test's window.
         self.park_pointer()
@@ -254,7 +254,7 @@ class HostTest(unittest.TestCase):
             # The user's settings, screenshots and the game's files stay in the test's folder.
             "HOME": os.path.join(self.dir, "home"),
             "XDG_CONFIG_HOME": os.path.join(self.dir, "home", ".config"),
-            "XDG_DATA_HOME": os.path.join(self.dir, "home", ".local", "share"),
+            "XDG_DATA_HOME": os.path.join(self.dir, "data"),  # where the bundled game keeps its state
             "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
             "DISPLAY": self.display,
             "NO_AT_BRIDGE": "1",
