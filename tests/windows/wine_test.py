@@ -161,7 +161,11 @@ class WindowsProgramTest(unittest.TestCase):
                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                   timeout=60, check=True).stdout.strip()
         conf = app_data + "\\Tessival\\tessival.conf"
-        os.makedirs(os.path.dirname(self.unix_path(conf)), exist_ok=True)
+        # The folder goes again with the file: the bundled game's test wants none there.
+        conf_dir = os.path.dirname(self.unix_path(conf))
+        if not os.path.isdir(conf_dir):
+            os.makedirs(conf_dir)
+            self.addCleanup(shutil.rmtree, conf_dir, ignore_errors=True)
         with open(self.unix_path(conf), "w") as f:
             # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
             f.write("zoom = 2\r\nfilter = sharp\r\n")
