@@ -97,6 +97,7 @@ constexpr EnumName enumNames[] = {
     {0x8033, "GL_UNSIGNED_SHORT_4_4_4_4"},
     {0x8034, "GL_UNSIGNED_SHORT_5_5_5_1"},
     {GL_UNSIGNED_SHORT_5_6_5, "GL_UNSIGNED_SHORT_5_6_5"},
+    {GL_MAX_VIEWPORT_DIMS, "GL_MAX_VIEWPORT_DIMS"},
 };
 
 // Small values mean different things per argument, so these have tables of their own.
@@ -123,6 +124,8 @@ struct FakeGlState {
     std::set<GLuint> live;
     std::map<GLuint, FakeGlImage> images;
     std::vector<FakeGlUpload> uploads;
+    // What glGetIntegerv answers; llvmpipe's limit by default.
+    std::map<GLenum, std::vector<GLint>> integers{{GL_MAX_VIEWPORT_DIMS, {16384, 16384}}};
 };
 
 FakeGlState& gl()
@@ -267,6 +270,11 @@ void fakeGlReset(const char* extensions)
     gl().extensions = extensions ? extensions : "";
 }
 
+void fakeGlSetInteger(GLenum name, std::vector<GLint> values)
+{
+    gl().integers[name] = std::move(values);
+}
+
 const std::vector<FakeGlUpload>& fakeGlUploads()
 {
     return gl().uploads;
@@ -365,6 +373,20 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
     gl().uploads.push_back(std::move(upload));
 }
 
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glScissor", {num(x), num(y), num(width), num(height)});
+}
+
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset),
+                                       num(x), num(y), num(width), num(height)});
+}
+
 const GLubyte* glGetString(GLenum name)
 {
     if (fakeGlRecording)
@@ -380,10 +402,32 @@ const GLubyte* glGetString(GLenum name)
     return reinterpret_cast<const GLubyte*>(text);
 }
 
+void glGetIntegerv(GLenum name, GLint* params)
+{
+    if (fakeGlRecording)
+        record("glGetIntegerv", {fakeGlEnumName(name)});
+    auto found = gl().integers.find(name);
+    if (found != gl().integers.end())
+        std::copy(found->second.begin(), found->second.end(), params);
+}
+
+GLenum glGetError()
+{
+    if (fakeGlRecording)
+        record("glGetError", {});
+    return GL_NO_ERROR;
+}
+
 void glEnable(GLenum cap)
 {
     if (fakeGlRecording)
         record("glEnable", {fakeGlEnumName(cap)});
+}
+
+void glDisable(GLenum cap)
+{
+    if (fakeGlRecording)
+        record("glDisable", {fakeGlEnumName(cap)});
 }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor)
