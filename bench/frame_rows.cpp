@@ -190,7 +190,7 @@ constexpr UploadRow uploadRows[] = {
     {"upload_every_band", Change::everyBand},
     {"upload_new_palette", Change::everyColour},
     // The palette set again with the colours it had, as a game that flags it every frame does:
-    // every band is converted and compared, none is sent.
+    // it should cost what an unchanged frame costs.
     {"upload_same_palette", Change::sameColours},
     // No shadow buffer (its allocation made to fail): the whole texture goes every frame.
     {"upload_whole_texture", Change::wholeTexture},

@@ -189,13 +189,18 @@ void ScreenTexture::setPalette(const uint8_t* palette)
 {
     // Neither clamped nor masked: a component above 63 spills into the next field up, and red
     // bits above the sixth fall off the top. The game keeps its components in range.
+    bool recoloured = false;
     for (int i = 0; i < 256; ++i) {
         const unsigned red = palette[3 * i], green = palette[3 * i + 1], blue = palette[3 * i + 2];
-        palette565[i] = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
-        palette32[i] = palette565[i];
+        const uint16_t colour = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
+        recoloured = recoloured || colour != palette565[i];
+        palette565[i] = colour;
+        palette32[i] = colour;
     }
-    // Unchanged indices may now map to other colours.
-    previousValid = false;
+    // Unchanged indices may now map to other colours. A game may set the same palette every
+    // frame; then equal indices still decide, and an unchanged frame stays cheap.
+    if (recoloured)
+        previousValid = false;
 }
 
 void ScreenTexture::upload(const uint8_t* frame, int w, int h)
