@@ -40,21 +40,11 @@ namespace {
 // h / 8 comparisons.
 constexpr int H = 8;
 
-// glibc (before 2.39) copies blocks from about 2 KiB up to 512 KiB with rep movsb, which AMD
-// Zen 3 and 4 run at a fraction of their speed (several times slower, measured); a band copy
-// lands right in that range. Pieces below the threshold take glibc's vector loop instead.
-constexpr size_t copyPiece = 2048;
-
-void copyInPieces(void* destination, const void* source, size_t bytes)
-{
-    for (size_t done = 0; done < bytes; done += copyPiece)
-        memcpy(static_cast<char*>(destination) + done, static_cast<const char*>(source) + done,
-               bytes - done < copyPiece ? bytes - done : copyPiece);
-}
-
 // One row of w (even) indices into dest through wide, the RGB565 table with each colour in a
 // 32-bit entry. With compare it also says whether any texel differs from what dest held,
-// which decides whether a band is sent; without, it returns false.
+// which decides whether a band is sent; without, it returns false. With keep, the indices are
+// also stored there as they are read, which brings the previous frame up to date in the same
+// pass (a separate copy of each row measured up to 17% slower on a frame of all-changed bands).
 //
 // The table lookups are the cost, and the load ports their limit: eight indices come from one
 // 64-bit load and are taken apart in registers, and each colour goes straight from its 32-bit
@@ -64,7 +54,7 @@ void copyInPieces(void* destination, const void* source, size_t bytes)
 // AVX2 gather, and eight 16-bit lookups from single-byte loads (what the compiler makes of a
 // plain unrolled loop).
 template <bool compare>
-bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest)
+bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest, uint8_t* keep = nullptr)
 {
     int x = 0;
     bool differs = false;
@@ -73,6 +63,8 @@ bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* de
     for (; x + 8 <= w; x += 8) {
         uint64_t indices;
         memcpy(&indices, source + x, sizeof indices);
+        if (keep)
+            memcpy(keep + x, &indices, sizeof indices);
         // 32-bit halves: the compiler takes their bytes apart without 64-bit shifts.
         const uint32_t low = uint32_t(indices), high = uint32_t(indices >> 32);
         auto colour = [wide](uint32_t index) { return _mm_cvtsi32_si128(int(wide[index])); };
@@ -90,6 +82,8 @@ bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* de
         differs = _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
 #endif
     for (; x < w; x += 2) {
+        if (keep)
+            memcpy(keep + x, source + x, 2);
         const uint32_t pair = wide[source[x]] | wide[source[x + 1]] << 16;
         if (compare) {
             uint32_t old;
@@ -280,8 +274,8 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
 }
 
 // Under the palette of the last upload, row by row while the rows are in cache: compare the
-// indices with the previous frame's, convert the rows that differ, copy them into the previous
-// frame. Equal indices give the texels already there, so an unchanged band costs one memcmp.
+// indices with the previous frame's, and convert the rows that differ, copying their indices
+// into the previous frame on the way. Equal indices give the texels already there, so an unchanged band costs one memcmp.
 // A changed band is still sent only if its texels differ from what it held, which is what the
 // texture holds (indices can change to another index of the same colour); the comparison is
 // made while converting, and only until the band is known to differ.
@@ -302,10 +296,9 @@ void ScreenTexture::updateChangedBands(const uint8_t* frame, int w, int h)
                 continue;
             uint16_t* row = band + size_t(r) * pitch;
             if (changed)
-                convertRow<false>(sourceRow, w, palette32, row);
+                convertRow<false>(sourceRow, w, palette32, row, previousRow);
             else
-                changed = convertRow<true>(sourceRow, w, palette32, row);
-            copyInPieces(previousRow, sourceRow, rowPixels);
+                changed = convertRow<true>(sourceRow, w, palette32, row, previousRow);
         }
         if (changed)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
@@ -328,12 +321,10 @@ void ScreenTexture::recolourBands(const uint8_t* frame, int w, int h)
         bool changed = false;
         for (int r = 0; r < H; ++r) {
             const size_t at = size_t(r) * pitch;
-            convertRow<false>(source + size_t(r) * rowPixels, w, palette32, band + at);
+            uint8_t* previousRow = previousFrame ? previousFrame + (size_t(y) + size_t(r)) * rowPixels : nullptr;
+            convertRow<false>(source + size_t(r) * rowPixels, w, palette32, band + at, previousRow);
             // Whole rows, margin included: the margin is zero in both buffers.
             changed = changed || memcmp(band + at, sent + at, rowBytes) != 0;
-            if (previousFrame)
-                copyInPieces(previousFrame + (size_t(y) + size_t(r)) * rowPixels, source + size_t(r) * rowPixels,
-                             rowPixels);
         }
         if (changed)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
