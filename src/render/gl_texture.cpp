@@ -20,8 +20,8 @@ bool npotSupported = false;
 
 namespace {
 
-// The two frame preconditions guard buffer bounds, so they stay on in release builds too:
-// they print as the standard assertion does and abort.
+// The frame preconditions guard buffer bounds, so they stay on in release builds too: they
+// print as the standard assertion does and abort.
 [[noreturn]] void assertionFailed(const char* expression, const char* file, int line, const char* function)
 {
     fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, expression);
@@ -98,6 +98,8 @@ bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* de
 void convertRows(const uint8_t* frame, int w, int h, const uint32_t* wide, uint16_t* dest, int pitch)
 {
     ALWAYS_ASSERT((w & 1) == 0);
+    if (w <= 0)
+        return;
     for (int r = 0; r < h; ++r)
         convertRow<false>(frame + size_t(r) * size_t(w), w, wide, dest + size_t(r) * size_t(pitch));
 }
@@ -131,6 +133,7 @@ void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* t
 
 void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
 {
+    // Widening the table costs 256 stores, next to nothing beside a frame.
     uint32_t wide[256];
     for (int i = 0; i < 256; ++i)
         wide[i] = table[i];
