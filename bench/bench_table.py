@@ -26,10 +26,10 @@ ROW_ORDER = ["convertFrame", "sdl_blit", "upload_unchanged", "upload_one_band", 
 
 
 def load(path):
-    """Returns the context, {(row, size, pitch or None): median entry} and {key: spread}.
+    """Returns the context and {(row, size, pitch or None): median entry}.
 
-    The spread of a row is its slowest repetition minus its fastest, over the median; a row run
-    only once is its own median, with no spread.
+    Each median entry also holds "spread": its slowest repetition minus its fastest, over the
+    median. A row run only once is its own median, with no spread.
     """
     with open(path) as f:
         data = json.load(f)
@@ -44,8 +44,10 @@ def load(path):
             times.setdefault(key, []).append(seconds(entry))
         if aggregate == "median" or key not in rows:
             rows[key] = entry
-    spreads = {key: (max(t) - min(t)) / seconds(rows[key]) for key, t in times.items() if len(t) > 1}
-    return data.get("context", {}), rows, spreads
+    for key, t in times.items():
+        if len(t) > 1:
+            rows[key]["spread"] = (max(t) - min(t)) / seconds(rows[key])
+    return data.get("context", {}), rows
 
 
 def repetitions(rows):
@@ -72,11 +74,11 @@ def fmt(value, spec):
     return format(value, spec) if value is not None else "-"
 
 
-def spread(spreads, key):
-    return f"{spreads[key] * 100:.0f}%" if key in spreads else "-"
+def spread(entry):
+    return f"{entry['spread'] * 100:.0f}%" if "spread" in entry else "-"
 
 
-def print_table(title, context, rows, spreads):
+def print_table(title, context, rows):
     print(f"\n{title}")
     extra = ", ".join(f"{k} {context[k]}" for k in ("gl", "LP_NUM_THREADS") if k in context)
     if extra:
@@ -97,7 +99,7 @@ def print_table(title, context, rows, spreads):
                     continue
                 texels = entry.get("texel_bytes")
                 print(f"  {size:<10}{pitch:>6}  {row:<22}{seconds(entry) * 1e6:>10.1f}"
-                      f"{spread(spreads, (row, size, pitch)):>8}"
+                      f"{spread(entry):>8}"
                       f"{entry.get('bytes_per_second', 0) / 1e6:>10.0f}"
                       f"{fmt(ratio(rows, entry, ('sdl_blit', size, pitch)), '.3f'):>8}"
                       f"{fmt(ratio(rows, entry, ('memcpy', size, None)), '.2f'):>10}"
@@ -107,7 +109,7 @@ def print_table(title, context, rows, spreads):
             entry = rows.get((floor, size, None))
             if entry:
                 print(f"  {size:<10}{'':>6}  {floor + ' floor':<22}{seconds(entry) * 1e6:>10.1f}"
-                      f"{spread(spreads, (floor, size, None)):>8}"
+                      f"{spread(entry):>8}"
                       f"{entry.get('bytes_per_second', 0) / 1e6:>10.0f}")
 
 
@@ -154,14 +156,13 @@ def main(argv):
     if len(argv) < 2:
         print("usage: bench_table.py STAND_IN_JSON [REAL_GL_JSON]", file=sys.stderr)
         return 2
-    context, stand_in, spreads = load(argv[1])
-    print_table("Frame path, OpenGL going to the recording stand-in (the host's CPU work alone)", context, stand_in,
-                spreads)
+    context, stand_in = load(argv[1])
+    print_table("Frame path, OpenGL going to the recording stand-in (the host's CPU work alone)", context, stand_in)
     targets = cost_targets(stand_in)
     if len(argv) > 2:
-        gl_context, real, real_spreads = load(argv[2])
+        gl_context, real = load(argv[2])
         if real:
-            print_table("Uploads with real OpenGL in an SDL window on Xvfb", gl_context, real, real_spreads)
+            print_table("Uploads with real OpenGL in an SDL window on Xvfb", gl_context, real)
             targets += texel_targets(real)
         else:
             print("\nUploads with real OpenGL: no rows (see the message above)")
