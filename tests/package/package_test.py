@@ -156,8 +156,8 @@ class DebianPackage(e2e.HostTest):
     def test_binaries_are_stripped_and_find_the_module_by_their_run_path(self):
         for path in ("usr/games/tessival", "usr/lib/tessival/tessival.so"):
             sections = run(["readelf", "--section-headers", "--wide", self.in_root(path)]).stdout
-            self.assertNotIn(".symtab", sections, f"{path} is not stripped")
-            self.assertNotIn(".debug_", sections, f"{path} has debug information")
+            self.assertFalse(".symtab" in sections, f"{path} is not stripped")
+            self.assertFalse(".debug_" in sections, f"{path} has debug information")
         dynamic = run(["readelf", "--dynamic", self.in_root("usr/games/tessival")]).stdout
         self.assertIn("Library runpath: [$ORIGIN/../lib/tessival]", dynamic)
 
@@ -230,7 +230,11 @@ class DebianPackage(e2e.HostTest):
                     result = run(["bash", "-c", line], cwd=work, env={**os.environ, **env})
                     self.assertEqual(result.returncode, 0,
                                      f"{line}\n{result.stdout}\n{result.stderr}")
-                self.play_square_module(plays[0], work, env)
+                try:
+                    self.play_square_module(plays[0], work, env)
+                finally:
+                    for host in self.hosts:  # a failed run leaves no window for the next
+                        host.kill()
 
     def play_square_module(self, line, work, env):
         """Runs the README's play command; sees its square at the start and after the mouse
