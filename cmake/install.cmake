@@ -87,12 +87,14 @@ if(NOT changelogTop MATCHES "^tessival \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog's first entry is not version ${PROJECT_VERSION}: "
                         "\"${changelogTop}\"")
 endif()
+# The manual page names the project's version.
+configure_file(${PROJECT_SOURCE_DIR}/packaging/tessival.6.in ${CMAKE_BINARY_DIR}/docs/tessival.6 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${CMAKE_BINARY_DIR}/docs/changelog COPYONLY)
 set(compressedDocs)
 foreach(doc tessival.6 changelog)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/docs/${doc}.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
-        COMMAND ${TESSIVAL_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/${doc} > ${CMAKE_BINARY_DIR}/docs/${doc}.gz
-        DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${doc}
+        COMMAND ${TESSIVAL_GZIP} -9nc ${CMAKE_BINARY_DIR}/docs/${doc} > ${CMAKE_BINARY_DIR}/docs/${doc}.gz
+        DEPENDS ${CMAKE_BINARY_DIR}/docs/${doc}
         VERBATIM)
     list(APPEND compressedDocs ${CMAKE_BINARY_DIR}/docs/${doc}.gz)
 endforeach()
