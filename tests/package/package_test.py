@@ -56,7 +56,8 @@ EXPECTED_FILES = {
 
 def run(command, limit=TOOL_LIMIT, **kwargs):
     """Runs a command to its end within limit seconds; returns the completed process."""
-    return subprocess.run(command, capture_output=True, text=True, timeout=limit,
+    kwargs.setdefault("text", True)
+    return subprocess.run(command, capture_output=True, timeout=limit,
                           stdin=subprocess.DEVNULL, **kwargs)
 
 
@@ -179,6 +180,13 @@ class DebianPackage(e2e.HostTest):
         for size in (48, 64, 128, 256):
             path = self.in_root(f"usr/share/icons/hicolor/{size}x{size}/apps/tessival.png")
             self.assertEqual(png_size(path), (size, size), path)
+            # The game's art on a rounded square: clear corners, an opaque and colourful middle.
+            rgba = run(["/usr/bin/convert", path, "rgba:-"], text=False).stdout
+            pixel = lambda x, y: tuple(rgba[4 * (y * size + x):4 * (y * size + x) + 4])
+            self.assertEqual(pixel(0, 0)[3], 0, f"{path}: corner")
+            self.assertEqual(pixel(size // 2, size // 2)[3], 255, f"{path}: middle")
+            colours = {rgba[i:i + 3] for i in range(0, len(rgba), 4) if rgba[i + 3] == 255}
+            self.assertGreater(len(colours), 12, f"{path}: the picture has few colours")
 
         page = self.in_root("usr/share/man/man6/tessival.6.gz")
         result = run(["man", "--warnings", "--local-file", page],
