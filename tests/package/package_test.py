@@ -238,6 +238,12 @@ class DebianPackage(e2e.HostTest):
                     result = run(["bash", "-c", line], cwd=work, env={**os.environ, **env})
                     self.assertEqual(result.returncode, 0,
                                      f"{line}\n{result.stdout}\n{result.stderr}")
+                # Only the creator leaves the module: its classes' type data stays inside.
+                module_dir = plays[0].split()[0].split("=", 1)[1].replace("$PWD", work)
+                symbols = run(["nm", "--dynamic", "--defined-only",
+                               os.path.join(module_dir, "tessival.so")]).stdout
+                self.assertEqual([line.split()[-1] for line in symbols.splitlines()],
+                                 ["GameStub_create"])
                 try:
                     self.play_square_module(plays[0], work, env)
                 finally:
