@@ -3,7 +3,7 @@
 # from the same rules (scripts/package-linux). It adds no behaviour to the host itself.
 #
 # Layout under the prefix:
-#   games/tessival                        the host, its run path $ORIGIN/../lib/tessival
+#   games/tessival                        the host, its run path $ORIGIN:$ORIGIN/../lib/tessival
 #   lib/tessival/tessival.so              the bundled game
 #   include/tessival/game_stub.h          the module contract
 #   lib/cmake/Tessival/, lib/pkgconfig/   the SDK's package files, relocatable

@@ -13,6 +13,7 @@
 #include "SDL.h"
 
 #include "host/audio.h"
+#include "host/command_line.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
@@ -183,6 +184,9 @@ void showErrorBox()
 
 int main(int argc, char** argv)
 {
+    // --help and --version are answered before anything is loaded or started.
+    if (answerHostOption(argc, argv))
+        return 0;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
         fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());

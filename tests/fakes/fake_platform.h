@@ -11,6 +11,7 @@
 struct FakePlatform {
     bool loadFails = false;
     void* creator = nullptr;  // what findSymbol("GameStub_create") returns
+    void* usage = nullptr;    // what findSymbol("GameStub_usage") returns
     std::string boxText;      // the text of the last message box
     int boxes = 0;
 };

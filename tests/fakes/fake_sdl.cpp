@@ -181,4 +181,11 @@ void SDL_UnlockAudio(void)
     log("SDL_UnlockAudio");
 }
 
+const SDL_version* SDL_Linked_Version(void)
+{
+    log("SDL_Linked_Version");
+    static const SDL_version classic = {1, 2, 15};
+    return &classic;
+}
+
 } // extern "C"

@@ -160,7 +160,7 @@ class DebianPackage(e2e.HostTest):
             self.assertFalse(".symtab" in sections, f"{path} is not stripped")
             self.assertFalse(".debug_" in sections, f"{path} has debug information")
         dynamic = run(["readelf", "--dynamic", self.in_root("usr/games/tessival")]).stdout
-        self.assertIn("Library runpath: [$ORIGIN/../lib/tessival]", dynamic)
+        self.assertIn("Library runpath: [$ORIGIN:$ORIGIN/../lib/tessival]", dynamic)
 
     def test_lintian_reports_no_errors(self):
         result = run(["lintian", "--info", "--display-info", "--pedantic", package.deb])
@@ -209,6 +209,9 @@ class DebianPackage(e2e.HostTest):
 
     def test_unpacked_host_plays_the_bundled_game_with_nothing_set(self):
         host_path = self.in_root("usr/games/tessival")
+        version = run([host_path, "--version"], env={"PATH": os.environ["PATH"]})
+        self.assertEqual((version.returncode, version.stdout.splitlines()[:1]),
+                         (0, [f"Tessival {options.version}"]), version.stderr)
         for preload in (None, e2e.COMPAT_LIBRARY):
             with self.subTest(sdl="compat" if preload else "classic"):
                 host = self.start_host(args=["--demo", "2"], host=host_path,
