@@ -53,11 +53,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessival.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 set(iconSizes 48 64 128 256)
 if(TARGET tessival_game_logic)
-    find_file(TESSIVAL_STB_IMAGE_WRITE stb/stb_image_write.h)
-    if(NOT TESSIVAL_STB_IMAGE_WRITE)
-        message(FATAL_ERROR "stb/stb_image_write.h not found: the icons need libstb-dev")
-    endif()
     add_executable(tessival_render_icons ${PROJECT_SOURCE_DIR}/packaging/render_icons.cpp)
+    # The same PNG encoder as the screenshots (STB_INCLUDE_DIR: the top CMakeLists.txt).
+    target_include_directories(tessival_render_icons SYSTEM PRIVATE ${STB_INCLUDE_DIR})
     target_link_libraries(tessival_render_icons PRIVATE tessival_game_logic)
     # Built for the build machine only; never installed.
     set_target_properties(tessival_render_icons PROPERTIES RUNTIME_OUTPUT_DIRECTORY

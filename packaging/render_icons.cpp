@@ -11,7 +11,7 @@
 #include <vector>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "stb_image_write.h"
 
 #include "draw.h"
 #include "palette.h"
