@@ -292,7 +292,16 @@ class WindowsProgramTest(unittest.TestCase):
         folder = session.folder("unzipped")
         with zipfile.ZipFile(zip_path) as archive:
             self.assertEqual(sorted(archive.namelist()),
-                             ["HOW-TO-PLAY.txt", "SDL.dll", "tessival.dll", "tessival.exe"])
+                             ["HOW-TO-PLAY.txt", "LICENSE.txt", "SDL.dll", "THIRD-PARTY.txt",
+                              "licenses/MinGW-w64-copyright.txt", "licenses/SDL-COPYING.txt",
+                              "tessival.dll", "tessival.exe"])
+            # The licences are the real texts: SDL's LGPL from its source, and ours.
+            licences = {name: archive.read(name).decode("utf-8", errors="replace")
+                        for name in ("LICENSE.txt", "licenses/SDL-COPYING.txt", "THIRD-PARTY.txt")}
+            self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", licences["licenses/SDL-COPYING.txt"])
+            self.assertIn("Version 2.1", licences["licenses/SDL-COPYING.txt"])
+            self.assertTrue(licences["LICENSE.txt"].startswith("MIT License\r\n"))
+            self.assertIn("SDL.dll", licences["THIRD-PARTY.txt"])
             archive.extractall(folder)
 
         run = self.start(folder, ["--demo", "4"])
