@@ -2,21 +2,27 @@
 //
 // Loads the game module, creates and initialises the game, opens the OpenGL window, runs the
 // frame loop and shuts everything down in a fixed order; showErrorBox shows the game's error
-// text once the process is ending. Input, sound, the picture and the cursor live in their own
-// files; the operating system is reached only through platform.h.
+// text once the process is ending. Every refusal is one line on standard error and status 1.
+// Input, sound, the picture, the cursor, the frame checks, SDL's start and the stop signals
+// live in their own files; the operating system is reached only through src/platform.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include <GL/gl.h>
 
 #include "SDL.h"
 
 #include "host/audio.h"
+#include "host/frame_check.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/sdl_start.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
 
@@ -28,6 +34,16 @@ struct ModuleOwner {
     ~ModuleOwner() { unloadModule(handle); }
     ModuleOwner(const ModuleOwner&) = delete;
     ModuleOwner& operator=(const ModuleOwner&) = delete;
+};
+
+// Catches the stop signals from the first moment, so that even a game stuck in its init can be
+// ended, and gives them back on every way out of main: the error box at exit is then ended by
+// one signal, as any program's would be.
+struct StopSignals {
+    StopSignals() { catchStopSignals(); }
+    ~StopSignals() { releaseStopSignals(); }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
 };
 
 constexpr Uint32 videoModeFlags = SDL_OPENGL | SDL_RESIZABLE;
@@ -49,30 +65,35 @@ void updateScale(const VideoInfo& video)
     scaleY = static_cast<float>(static_cast<double>(video.height) / windowHeight);
 }
 
-void startSdl()
+std::string cannotOpenWindow()
 {
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0)
-        return;
-    // sdl12-compat fails as a whole when there is no audio device, yet still records both
-    // subsystems as started, so a bare retry would do nothing. Clear the record, then start
-    // video alone: sound is optional, the window is not.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
-    SDL_Init(SDL_INIT_VIDEO);
+    return std::string("cannot open an OpenGL window: ") + SDL_GetError();
 }
 
-// Start-up steps 9 to 13. False when there is no window with a GL context to draw into.
-bool openWindow(GameStub& game, VideoInfo& video)
+// From the hidden pointer to the open window with its GL context, checking the game's frame on
+// the way. Empty when the window is open; otherwise the line that says why there is none.
+std::string openWindow(GameStub& game, VideoInfo& video)
 {
     // Classic SDL crashes inside SDL_GL_SetAttribute when its video did not start.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return false;
+        return cannotOpenWindow();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_WM_SetCaption("Tessival", nullptr);
     video = game.getVideoInfo();
+    // Before any window or texture is sized from it.
+    const std::string problem = frameProblem(video);
+    if (!problem.empty())
+        return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     windowWidth = 2 * video.width;
     windowHeight = (6 * video.width) / 4;
-    return SDL_SetVideoMode(windowWidth, windowHeight, 0, videoModeFlags) != nullptr;
+    if (SDL_SetVideoMode(windowWidth, windowHeight, 0, videoModeFlags) == nullptr)
+        return cannotOpenWindow();
+    // The texture limit is known only once there is a context.
+    detectNpotSupport();
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
 }
 
 void resizeWindow(const VideoInfo& video, CursorSprite& cursor, int w, int h)
@@ -154,9 +175,9 @@ void stopGame(GameStub& game)
     game.shutdown();
 }
 
-// Start-up steps 14 to 18, the frame loop and the game's shutdown. The sprite and the
-// texture are locals of this function so that they are destroyed before SDL_Quit, while
-// their GL context still exists.
+// The cursor and the screen texture, the frame loop and the game's shutdown. The sprite and
+// the texture are locals of this function so that they are destroyed before SDL_Quit, while
+// their GL context still exists. A stop signal ends the loop as a closed window does.
 void playGame(GameStub& game, const VideoInfo& video)
 {
     updateScale(video);
@@ -165,10 +186,19 @@ void playGame(GameStub& game, const VideoInfo& video)
     cursor.setPos(windowWidth / 2, windowHeight / 2);
     cursor.setScale(scaleX, scaleY);
     ScreenTexture screen;
-    detectNpotSupport();
-    while (runFrame(game, video, cursor, screen)) {
+    while (stopSignal() == 0 && runFrame(game, video, cursor, screen)) {
     }
     stopGame(game);
+}
+
+// The way out once init has succeeded but there is nothing to play in: the game still gets its
+// shutdown, SDL closes, and line says why.
+int refuseToPlay(GameStub& game, const std::string& line)
+{
+    stopGame(game);
+    SDL_Quit();
+    fprintf(stderr, "tessival: %s\n", line.c_str());
+    return 1;
 }
 
 } // namespace
@@ -183,6 +213,11 @@ void showErrorBox()
 
 int main(int argc, char** argv)
 {
+    if (!secureModuleSearch(argv)) {
+        fprintf(stderr, "tessival: %s\n", moduleError());
+        return 1;
+    }
+    StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
         fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());
@@ -207,18 +242,17 @@ int main(int argc, char** argv)
     if (game->init(4, args, errorText) != 0)
         return 1;
 
-    startSdl();
+    // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
+    const std::string videoFailure = startSdl();
+    // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
+    catchStopSignals();
+    if (!videoFailure.empty())
+        return refuseToPlay(*game, videoFailure);
     startAudio(*game);
     VideoInfo video = {};
-    if (!openWindow(*game, video)) {
-        // SDL's reason is gone once SDL_Quit has run.
-        char reason[256];
-        snprintf(reason, sizeof reason, "%s", SDL_GetError());
-        stopGame(*game);
-        SDL_Quit();
-        fprintf(stderr, "tessival: cannot open an OpenGL window: %s\n", reason);
-        return 1;
-    }
+    const std::string noWindow = openWindow(*game, video);
+    if (!noWindow.empty())
+        return refuseToPlay(*game, noWindow);
     playGame(*game, video);
     SDL_Quit();
     return 0;

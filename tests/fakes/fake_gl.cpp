@@ -75,6 +75,7 @@ constexpr EnumName enumNames[] = {
     {GL_RENDERER, "GL_RENDERER"},
     {GL_VERSION, "GL_VERSION"},
     {GL_EXTENSIONS, "GL_EXTENSIONS"},
+    {GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
     {GL_MODULATE, "GL_MODULATE"},
     {GL_DECAL, "GL_DECAL"},
     {GL_TEXTURE_ENV_MODE, "GL_TEXTURE_ENV_MODE"},
@@ -121,6 +122,7 @@ struct FakeGlState {
     GLint unpackAlignment = 4;
     GLint unpackRowLength = 0;
     bool hasExtensions = true;
+    GLint maxTextureSize = 16384;
     std::string extensions = fakeGlDefaultExtensions;
     std::set<GLuint> live;
     std::map<GLuint, FakeGlImage> images;
@@ -272,6 +274,11 @@ void fakeGlSetExtensions(const char* extensions)
     gl().extensions = extensions ? extensions : "";
 }
 
+void fakeGlSetMaxTextureSize(GLint size)
+{
+    gl().maxTextureSize = size;
+}
+
 const std::vector<FakeGlUpload>& fakeGlUploads()
 {
     return gl().uploads;
@@ -399,6 +406,13 @@ const GLubyte* glGetString(GLenum name)
     default: break;
     }
     return reinterpret_cast<const GLubyte*>(text);
+}
+
+void glGetIntegerv(GLenum pname, GLint* params)
+{
+    if (fakeGlRecording)
+        record("glGetIntegerv", {fakeGlEnumName(pname)});
+    params[0] = pname == GL_MAX_TEXTURE_SIZE ? gl().maxTextureSize : 0;
 }
 
 GLenum glGetError()

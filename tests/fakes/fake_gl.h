@@ -50,6 +50,9 @@ extern const char* const fakeGlDefaultExtensions;
 void fakeGlReset(const char* extensions = fakeGlDefaultExtensions);
 // Replaces the extension string only (copied; null allowed).
 void fakeGlSetExtensions(const char* extensions);
+// What glGetIntegerv(GL_MAX_TEXTURE_SIZE) gives until the next reset; 16384 after one, as
+// Mesa's llvmpipe says. Any other glGetIntegerv query gives 0.
+void fakeGlSetMaxTextureSize(GLint size);
 
 // The upload records since the last reset, in call order.
 const std::vector<FakeGlUpload>& fakeGlUploads();

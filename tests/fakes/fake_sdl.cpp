@@ -2,6 +2,7 @@
 #include "fake_sdl.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "call_log.h"
 
@@ -82,10 +83,17 @@ int SDL_Init(Uint32 flags)
 {
     log("SDL_Init", {flags});
     FakeSdl& sdl = fakeSdl();
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    sdl.videoDriverAtInit.push_back(driver ? driver : "unset");
     int result = flags == (SDL_INIT_AUDIO | SDL_INIT_VIDEO) ? sdl.initResult : sdl.videoInitResult;
     if (result == 0 && (flags & SDL_INIT_VIDEO))
         sdl.videoStarted = sdl.videoStarts;
     return result;
+}
+
+const SDL_version* SDL_Linked_Version(void)
+{
+    return &fakeSdl().linked;
 }
 
 void SDL_QuitSubSystem(Uint32 flags)

@@ -26,6 +26,8 @@ struct FakeSdl {
     bool openedWithObtained = false;
     bool videoStarted = false;
     std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, for order checks
+    SDL_version linked = {1, 2, 15};     // what SDL_Linked_Version reports
+    std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")
 };
 
 FakeSdl& fakeSdl();
