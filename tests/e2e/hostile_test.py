@@ -211,8 +211,11 @@ class StopSignals(e2e.HostTest):
     def delivered(self, pid, number):
         """Waits until a signal sent to pid is no longer pending: its handler has run."""
         def not_pending():
-            with open(f"/proc/{pid}/status") as f:
-                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            try:
+                with open(f"/proc/{pid}/status") as f:
+                    fields = dict(line.split(":", 1) for line in f if ":" in line)
+            except FileNotFoundError:
+                return True  # it ended: the caller's checks say how
             pending = int(fields["ShdPnd"], 16) | int(fields["SigPnd"], 16)
             return not pending & (1 << (number - 1))
         e2e.poll(not_pending, f"signal {number} to be delivered")

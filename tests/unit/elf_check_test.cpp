@@ -80,6 +80,24 @@ TEST(ElfCheck, FileCutAnywhereIsDamagedAndSaysSo)
     }
 }
 
+TEST(ElfCheck, WithoutSectionHeadersTheSegmentsStillTell)
+{
+    // The loader needs no section headers, so a file may have none; then only the segments
+    // show where the file must go on to.
+    std::vector<uint8_t> file = ownFile();
+    ElfW(Ehdr) header;
+    memcpy(&header, file.data(), sizeof header);
+    header.e_shoff = 0;
+    header.e_shnum = 0;
+    memcpy(file.data(), &header, sizeof header);
+    const uint64_t end = lastSegmentEnd(file);
+    EXPECT_EQ(checkCut(file, end).verdict, ElfVerdict::Loadable);
+    const ElfCheck cut = checkCut(file, end - 1);
+    EXPECT_EQ(cut.verdict, ElfVerdict::Damaged);
+    EXPECT_EQ(cut.reason, "the file is incomplete: " + std::to_string(end - 1) + " of its " +
+                              std::to_string(end) + " bytes");
+}
+
 TEST(ElfCheck, OtherClassByteOrderOrMachineIsLeftToTheLoader)
 {
     const std::vector<uint8_t> file = ownFile();
