@@ -52,6 +52,7 @@ std::vector<std::string> loaderSearchPath()
         for (unsigned i = 0; i < info->dls_cnt; ++i)
             if (info->dls_serpath[i].dls_name[0] == '/')
                 dirs.push_back(info->dls_serpath[i].dls_name);
+    dlclose(host);
     return dirs;
 }
 

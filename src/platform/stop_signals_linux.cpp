@@ -4,27 +4,16 @@
 // finds the default action, and it turns them into a quit event that a loop stuck in game code
 // never reads. These handlers come first, so SDL leaves them in place, and are installed again
 // after SDL_Init because classic SDL puts them back with signal(), which drops the mask below.
-#include "platform/stop_signals.h"
+#include "platform/stop_signals_handler.h"
 
-#include <signal.h>
-#include <unistd.h>
+#include <stddef.h>
 
 namespace {
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-volatile sig_atomic_t firstSignal = 0;
 bool saved = false;
 struct sigaction original[sizeof stopSignals / sizeof stopSignals[0]];
-
-// Only async-signal-safe calls. The mask holds the other stop signals off while this runs, so
-// two signals cannot both pass as the first.
-void onStopSignal(int number)
-{
-    if (firstSignal != 0)
-        _exit(128 + number);
-    firstSignal = number;
-}
 
 bool wasIgnored(size_t i)
 {
@@ -36,7 +25,8 @@ bool wasIgnored(size_t i)
 void catchStopSignals()
 {
     struct sigaction action = {};
-    action.sa_handler = onStopSignal;
+    action.sa_handler = answerStopSignal;
+    // The other stop signals wait while the handler runs, so two cannot both pass as the first.
     sigemptyset(&action.sa_mask);
     for (int number : stopSignals)
         sigaddset(&action.sa_mask, number);
@@ -49,11 +39,6 @@ void catchStopSignals()
             sigaction(stopSignals[i], &action, nullptr);
     }
     saved = true;
-}
-
-int stopSignal()
-{
-    return firstSignal;
 }
 
 void releaseStopSignals()

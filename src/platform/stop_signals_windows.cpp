@@ -3,10 +3,9 @@
 //
 // The runtime sets a signal back to its default action before it calls the handler, so the
 // handler installs itself again first.
-#include "platform/stop_signals.h"
+#include "platform/stop_signals_handler.h"
 
-#include <signal.h>
-#include <stdlib.h>
+#include <stddef.h>
 
 namespace {
 
@@ -14,16 +13,13 @@ typedef void (*Handler)(int);
 
 constexpr int stopSignals[] = {SIGINT, SIGTERM};
 
-volatile sig_atomic_t firstSignal = 0;
 bool saved = false;
 Handler original[sizeof stopSignals / sizeof stopSignals[0]];
 
 void onStopSignal(int number)
 {
     signal(number, onStopSignal);
-    if (firstSignal != 0)
-        _exit(128 + number);
-    firstSignal = number;
+    answerStopSignal(number);
 }
 
 } // namespace
@@ -38,11 +34,6 @@ void catchStopSignals()
             signal(stopSignals[i], SIG_IGN);
     }
     saved = true;
-}
-
-int stopSignal()
-{
-    return firstSignal;
 }
 
 void releaseStopSignals()
