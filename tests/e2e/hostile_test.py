@@ -161,6 +161,21 @@ class LibraryPath(e2e.HostTest):
                     self.assertEqual(self.record(), [])
 
 
+    def test_host_directory_still_follows_the_cleaned_path(self):
+        # The real host, whose own directory holds the bundled game: that is found after the
+        # absolute elements, and not the module planted in the current directory.
+        empty = os.path.join(self.dir, "empty")
+        work = os.path.join(self.dir, "work")
+        os.mkdir(empty)
+        os.mkdir(work)
+        shutil.copy(os.path.join(self.module_dir("no-creator"), "tessival.so"), work)
+        host = self.start_host(args=["--bogus"], cwd=work, env={
+            "LD_LIBRARY_PATH": f"{empty}::", "DISPLAY": None})
+        self.assert_status(host, 1)
+        self.assertNotIn("GameStub_create", host.stderr(), "the planted module was loaded")
+        self.assertIn('Unknown option "--bogus"', host.stderr(), "not the bundled game")
+
+
 class NoDisplay(e2e.HostTest):
 
     def unused_display(self):
