@@ -132,11 +132,11 @@ bool secureModuleSearch(char** argv)
     const std::string clean = cleanLibraryPath(original);
     if (clean == original)
         return true;
-    if (clean.empty())
-        unsetenv("LD_LIBRARY_PATH");
-    else
-        setenv("LD_LIBRARY_PATH", clean.c_str(), 1);
-    execv("/proc/self/exe", argv);
+    // Only a value that really changed is passed on, or the second start would start again.
+    const int changed = clean.empty() ? unsetenv("LD_LIBRARY_PATH")
+                                      : setenv("LD_LIBRARY_PATH", clean.c_str(), 1);
+    if (changed == 0)
+        execv("/proc/self/exe", argv);
     snprintf(lastError, sizeof lastError,
              "cannot start again without the current directory in LD_LIBRARY_PATH=%s: %s",
              original.c_str(), strerror(errno));
