@@ -167,17 +167,22 @@ bool blinkOn(const GameState& state) {
 void drawTitle(const GameState& state, Frame& frame) {
     drawCentredText(frame, 30, "TESSIVAL", Ink::accent, Ink::shadow, 4);
     drawCentredText(frame, 66, "KEEP THE LANTERN LIT", Ink::text, Ink::shadow, 1);
+    // One line for each thing a beginner must find out; the hues shown beside their line.
     constexpr const char* lines[] = {
-        "AIM WITH THE MOUSE - LEFT BUTTON FIRES",
+        "AIM WITH THE MOUSE, LEFT BUTTON FIRES",
         "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
-        "A BOLT OF A WISP'S OWN HUE POPS IT,",
-        "ANY OTHER HUE SPLITS IT",
-        "SPACE: FLARE   P: PAUSE   M: MUTE",
+        "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE",
+        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
+        "P PAUSES   M MUTES",
     };
     int y = 82;
     for (const char* line : lines) {
         drawCentredText(frame, y, line, Ink::text, Ink::shadow, 1);
         y += 10;
+    }
+    const int hueLineEnd = (frame.width + textWidth(lines[1], 1)) / 2;
+    for (int hue = 0; hue < hueCount; ++hue) {
+        fillDisc(frame, hueLineEnd + 6 + hue * 7, 95, 2, Ink::hue(hue, 5));
     }
     if (blinkOn(state)) {
         drawCentredText(frame, 138, "PRESS RETURN TO START", Ink::accent, Ink::shadow, 1);
@@ -185,10 +190,8 @@ void drawTitle(const GameState& state, Frame& frame) {
     char text[48];
     std::snprintf(text, sizeof text, "THEME %s (SPACE)   ESC QUITS", themeName(state.theme));
     drawCentredText(frame, 151, text, Ink::text, Ink::shadow, 1);
-    if (state.best > 0) {
-        std::snprintf(text, sizeof text, "BEST %d", state.best);
-        drawCentredText(frame, 190, text, Ink::text, Ink::shadow, 1);
-    }
+    std::snprintf(text, sizeof text, "BEST %d", state.best);
+    drawCentredText(frame, 190, text, Ink::text, Ink::shadow, 1);
 }
 
 void drawPaused(Frame& frame) {
@@ -228,6 +231,10 @@ void drawNotice(const GameState& state, Frame& frame) {
             std::snprintf(text, sizeof text, "THEME %s", themeName(state.theme));
             drawCentredText(frame, 150, text, Ink::text, Ink::shadow, 1);
         }
+        break;
+    case Notice::SplitHint:
+        drawCentredText(frame, 96, "A WRONG HUE SPLITS THE WISP", Ink::accent, Ink::shadow, 1);
+        drawCentredText(frame, 107, "RIGHT BUTTON: THE NEXT HUE", Ink::text, Ink::shadow, 1);
         break;
     case Notice::None:
         break;

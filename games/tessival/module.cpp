@@ -1,16 +1,23 @@
 // module.cpp: the game as the host sees it: the GameStub object, its frame and palette
 // buffers, the audio hook and lock, and GameStub_create. It turns input codes into the
 // player's actions, real time into 10 ms game steps, and the state into pixels, palette and
-// sound. The rules, drawing, palette and synthesizer live in their own files.
+// sound; it keeps the best score and theme between runs of real games. The rules, drawing,
+// palette, synthesizer and the state file live in their own files.
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "disk.h"
 #include "draw.h"
 #include "game_stub.h"
 #include "options.h"
 #include "palette.h"
 #include "pilot.h"
 #include "rules.h"
+#include "saved.h"
 #include "synth.h"
 
 namespace {
@@ -52,15 +59,33 @@ public:
         const auto now = Clock::now();
         const uint32_t seed = options.demoSeconds > 0 ? demoSeed
                                                        : static_cast<uint32_t>(now.time_since_epoch().count());
-        startTitle(state, seed, options.theme);
+        // The self-playing mode neither reads nor writes the state file: it plays the same
+        // every time, and leaves the disk as it was.
+        Saved saved;
+        if (!demo()) {
+            savedPath = statePath([](const char* name) -> const char* { return std::getenv(name); });
+            if (!savedPath.empty()) {
+                std::string warning;
+                saved = loadSaved(savedPath, warning);
+                warn(warning);
+            }
+        }
+        startTitle(state, seed, options.themeGiven ? options.theme : saved.theme);
+        state.best = saved.best;
         started = now;
         lastTick = now;
         return 0;
     }
 
     void shutdown() override {
-        AudioLock hold(lock);
-        silence(synth);
+        {
+            AudioLock hold(lock);
+            silence(synth);
+        }
+        noteGameEnds();
+        if (played) {
+            keep();  // a game left by Escape or the window's close button counts too
+        }
     }
 
     VideoInfo getVideoInfo() override {
@@ -117,6 +142,9 @@ public:
 
     void tick() override {
         advance();
+        if (noteGameEnds()) {
+            keep();
+        }
         updateSound();
         updatePalette();
         Frame frame{pixels, frameWidth, frameHeight};
@@ -157,6 +185,32 @@ private:
             pressSpace(state);
         } else {
             nextHue(state);
+        }
+    }
+
+    static void warn(const std::string& warning) {
+        if (!warning.empty()) {
+            std::fprintf(stderr, "%s\n", warning.c_str());
+        }
+    }
+
+    // Notes that a real game has been played; true when one has just ended.
+    bool noteGameEnds() {
+        played = played || state.phase != Phase::Title;
+        const bool ended = state.phase == Phase::GameOver && lastPhase != Phase::GameOver;
+        lastPhase = state.phase;
+        return ended;
+    }
+
+    // Writes the best score and theme after a real game; says once if it cannot.
+    void keep() {
+        if (demo() || savedPath.empty()) {
+            return;
+        }
+        std::string warning;
+        if (!storeSaved(savedPath, {std::max(state.best, state.score), state.theme}, warning) && !warnedKeep) {
+            warn(warning);
+            warnedKeep = true;
         }
     }
 
@@ -218,6 +272,10 @@ private:
     SoundLook soundLook;
     Clock::time_point started{};
     Clock::time_point lastTick{};
+    std::string savedPath;  // empty: nowhere to keep the state
+    bool played = false;
+    bool warnedKeep = false;
+    Phase lastPhase = Phase::Title;
 };
 
 // The one game object the module hands out; it lives as long as the module is loaded.
@@ -227,4 +285,11 @@ TessivalGame game;
 
 GAMESTUB_EXPORT GameStub* GameStub_create() {
     return &game;
+}
+
+// The game's part of "tessival --help".
+GAMESTUB_EXPORT const char* GameStub_usage() {
+    return "  --demo SECONDS           the game plays itself for SECONDS (1 to 3600), then quits\n"
+           "  --theme dusk|tide|ember  the starting colour theme\n"
+           "Each option takes one of the two slots of a name and a value, in either order.\n";
 }

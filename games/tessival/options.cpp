@@ -53,6 +53,7 @@ bool parseSlot(const char* name, const char* value, Options& options, char* erro
     }
     if (std::strcmp(name, "--theme") == 0) {
         options.theme = value ? findTheme(value) : -1;
+        options.themeGiven = true;
         return options.theme >= 0 || refuse(error, errorSize, name, "dusk, tide or ember", value);
     }
     std::snprintf(error, errorSize, "Unknown option \"%s\". %s", name, usage);

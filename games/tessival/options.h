@@ -12,6 +12,7 @@
 struct Options {
     int demoSeconds = 0;  // 0: a person plays
     int theme = 0;
+    bool themeGiven = false;  // --theme was there, and wins over the theme kept from last time
 };
 
 constexpr int maxDemoSeconds = 3600;

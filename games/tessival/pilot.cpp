@@ -12,7 +12,7 @@ constexpr int gameOverWait = 250;
 constexpr float aimSpeed = 5.0f;  // pixels per step
 constexpr float onTarget = 3.0f;
 constexpr int hueChangeWait = 18;
-constexpr int flareBelowLight = 35;
+constexpr int flareBelowLight = maxLight * 35 / 100;
 constexpr int flareCrowd = 3;
 // Wisps are left to come down this far first, as a person would let them, so the sky fills.
 constexpr float engageBelow = 70.0f;

@@ -12,11 +12,10 @@ namespace {
 constexpr int sizeRadius[4] = {0, 3, 5, 7};
 constexpr int sizePoints[4] = {0, 25, 15, 10};
 constexpr int flarePointsPerSize = 5;
-constexpr int shotCost = 1;
-constexpr int popLight = 3;
 constexpr int maxMultiplier = 8;
 constexpr int fadeStep = 6;
 constexpr int noticeLength = 150;
+constexpr int hintLength = 450;  // long enough to read twice while the first wisp drifts in
 
 // xorshift32: small, fast and the same on every platform, so a seed replays a game.
 uint32_t nextRandom(GameState& state) {
@@ -45,9 +44,9 @@ void queueSound(GameState& state, Sound sound, int pitch = 0) {
     }
 }
 
-void showNotice(GameState& state, Notice notice) {
+void showNotice(GameState& state, Notice notice, int length = noticeLength) {
     state.notice = notice;
-    state.noticeSteps = noticeLength;
+    state.noticeSteps = length;
 }
 
 void enterPhase(GameState& state, Phase phase) {
@@ -92,12 +91,26 @@ void spawnWisp(GameState& state, int size, int hue, float x, float y, float fall
     }
 }
 
-int spawnInterval(int level) {
-    return std::max(30, 115 - 11 * (level - 1));
-}
+// One row a level; past the last row wisps keep falling faster, by lastLevelFallRise a level.
+constexpr LevelCurve curve[] = {
+    // spawn  fall            split   landing by size  shot  pops
+    {260, 0.110f, 0.050f, 1.00f, {15, 45, 75}, 1, 8},
+    {165, 0.150f, 0.060f, 1.10f, {50, 80, 110}, 4, 12},
+    {120, 0.190f, 0.070f, 1.15f, {85, 120, 155}, 8, 18},
+    {82, 0.260f, 0.080f, 1.15f, {100, 140, 180}, 10, 24},
+    {71, 0.290f, 0.080f, 1.15f, {100, 140, 180}, 10, 27},
+    {60, 0.320f, 0.080f, 1.15f, {100, 140, 180}, 10, 30},
+    {49, 0.350f, 0.080f, 1.15f, {100, 140, 180}, 10, 33},
+    {38, 0.380f, 0.080f, 1.15f, {100, 140, 180}, 10, 36},
+    {30, 0.410f, 0.080f, 1.15f, {100, 140, 180}, 10, 39},
+};
+constexpr int curveLevels = static_cast<int>(sizeof curve / sizeof curve[0]);
+constexpr float lastLevelFallRise = 0.03f;
+constexpr int lastLevelPopsRise = 3;
 
 float fallSpeed(GameState& state) {
-    return 0.17f + 0.03f * static_cast<float>(state.level - 1) + randomUnit(state) * 0.08f;
+    const LevelCurve c = levelCurve(state.level);
+    return c.fallMin + randomUnit(state) * c.fallSpread;
 }
 
 void spawnFromSky(GameState& state) {
@@ -119,11 +132,15 @@ void startRound(GameState& state) {
     state.score = 0;
     state.chain = 0;
     state.level = 1;
-    state.popsToLevel = 12;
+    state.popsToLevel = levelCurve(1).pops;
     state.flares = startFlares;
     state.spawnTimer = 40;
     state.cooldown = 0;
     state.notice = Notice::None;
+    // What a beginner most needs to know and cannot guess, while the sky is still empty.
+    if (++state.rounds == 1) {
+        showNotice(state, Notice::SplitHint, hintLength);
+    }
     enterPhase(state, Phase::Play);
     queueSound(state, Sound::Start);
 }
@@ -144,7 +161,7 @@ void fire(GameState& state) {
             dy /= length;
         }
         b = {true, state.hue, static_cast<float>(lanternX), launchY, dx * boltSpeed, dy * boltSpeed};
-        state.light = std::max(0, state.light - shotCost);
+        state.light = std::max(0, state.light - levelCurve(state.level).shotCost);
         state.cooldown = fireCooldown;
         queueSound(state, Sound::Fire, state.hue * 2);
         return;
@@ -153,7 +170,7 @@ void fire(GameState& state) {
 
 void levelUp(GameState& state) {
     ++state.level;
-    state.popsToLevel = 12 + 3 * state.level;
+    state.popsToLevel = levelCurve(state.level).pops;
     state.flares = std::min(maxFlares, state.flares + 1);
     showNotice(state, Notice::Level);
     queueSound(state, Sound::LevelUp);
@@ -171,7 +188,8 @@ void pop(GameState& state, Wisp& wisp, float x, float y) {
     }
 }
 
-// A bolt of the wrong hue breaks a wisp in two smaller, quicker ones; the smallest change hue.
+// A bolt of the wrong hue breaks a wisp in two smaller ones, quicker past level 1; the smallest
+// change hue.
 void split(GameState& state, Wisp& wisp, float x, float y) {
     state.chain = 0;
     burst(state, x, y, Ink::shadow, 1, 6, 0.8f);
@@ -181,9 +199,10 @@ void split(GameState& state, Wisp& wisp, float x, float y) {
         return;
     }
     const Wisp parent = wisp;  // the first child may take the parent's own slot
+    const float fall = parent.fall * levelCurve(state.level).splitSpeedup;
     wisp.alive = false;
     for (int side = -1; side <= 1; side += 2) {
-        spawnWisp(state, parent.size - 1, parent.hue, x + static_cast<float>(side * 8), y, parent.fall * 1.15f);
+        spawnWisp(state, parent.size - 1, parent.hue, x + static_cast<float>(side * 8), y, fall);
     }
 }
 
@@ -229,7 +248,7 @@ void landWisp(GameState& state, Wisp& wisp, float x, bool harmful) {
     wisp.alive = false;
     burst(state, x, static_cast<float>(groundY), Ink::hue(wisp.hue, 2), 3, 8, 0.9f);
     if (harmful) {
-        state.light = std::max(0, state.light - (6 + 4 * wisp.size));
+        state.light = std::max(0, state.light - landingCost(state.level, wisp.size));
         state.chain = 0;
         queueSound(state, Sound::Thud);
     }
@@ -275,7 +294,7 @@ void stepPlay(GameState& state) {
     if (state.triggerHeld && state.cooldown == 0) {
         fire(state);
     }
-    spawnOnTimer(state, spawnInterval(state.level));
+    spawnOnTimer(state, levelCurve(state.level).spawnInterval);
     moveBolts(state);
     moveWisps(state, true);
     if (state.light <= 0) {
@@ -397,6 +416,19 @@ int wispRadius(int size) {
 void wispPosition(const Wisp& wisp, float after, float& x, float& y) {
     x = wisp.baseX + std::sin(wisp.swayPhase + wisp.swayRate * after) * wisp.swayWidth;
     y = wisp.y + wisp.fall * after;
+}
+
+LevelCurve levelCurve(int level) {
+    const int row = std::clamp(level, 1, curveLevels) - 1;
+    LevelCurve c = curve[row];
+    const int past = std::max(0, level - curveLevels);
+    c.fallMin += lastLevelFallRise * static_cast<float>(past);
+    c.pops += lastLevelPopsRise * past;
+    return c;
+}
+
+int landingCost(int level, int size) {
+    return levelCurve(level).landing[size - 1];
 }
 
 int multiplier(const GameState& state) {

@@ -19,18 +19,30 @@ constexpr int groundY = 184;  // the first row of ground
 constexpr int lanternX = frameWidth / 2;
 constexpr int lanternY = 172;  // the globe's centre
 constexpr float launchY = lanternY - 8;  // bolts leave from the top of the globe
-constexpr int maxLight = 100;
+constexpr int maxLight = 1000;  // in tenths of a percent, so that a shot can cost very little
 constexpr int startFlares = 3;
 constexpr int maxFlares = 5;
 constexpr float boltSpeed = 4.5f;  // pixels per step
 constexpr int fireCooldown = 14;   // steps between shots while the button is held
 constexpr int gameOverLock = 60;   // steps before Return may start again
+constexpr int popLight = 30;       // light a pop gives back
+
+// How hard one level is. Level 1 is slow and forgiving enough to learn the controls on; the
+// curve steepens over levels 2 and 3, and from level 4 on every level is faster than the last.
+struct LevelCurve {
+    int spawnInterval;          // mean steps between two wisps from the sky
+    float fallMin, fallSpread;  // a new wisp's speed, pixels per step: fallMin + up to fallSpread
+    float splitSpeedup;         // a split wisp's children fall this much faster than it did
+    int landing[3];             // light lost when a wisp of size 1, 2 or 3 lands
+    int shotCost;               // light each bolt costs
+    int pops;                   // pops that end the level
+};
 
 // Sounds the rules ask for; the synthesizer plays them.
 enum class Sound : uint8_t { Fire, Pop, Split, Thud, Flare, Swap, Empty, LevelUp, Start, Pause, GameOver, Count };
 
 // What happened this step that a banner should tell.
-enum class Notice : uint8_t { None, Level, NoFlares, Theme };
+enum class Notice : uint8_t { None, Level, NoFlares, Theme, SplitHint };
 
 struct Wisp {
     bool alive;
@@ -75,6 +87,7 @@ struct GameState {
     int chain = 0;  // hits in a row without a miss or a wrong hue
     int level = 1;
     int popsToLevel = 0;
+    int rounds = 0;  // started since the title first showed
     int flares = startFlares;
     int spawnTimer = 0;
     int theme = 0;
@@ -105,6 +118,9 @@ void stepGame(GameState& state);
 // True while the player aims: the host's cursor is shown then.
 bool aiming(const GameState& state);
 int wispRadius(int size);
+LevelCurve levelCurve(int level);
+// Light lost when a wisp of this size lands on this level.
+int landingCost(int level, int size);
 // Where the wisp will be after the given number of steps, if nothing hits it.
 void wispPosition(const Wisp& wisp, float after, float& x, float& y);
 // The score multiplier: 1 + hits in a row, at most 8.

@@ -43,6 +43,8 @@ TEST(Options, ReadTheTwoSlotsAndWordWhatTheyRefuse) {
         if (c.ok) {
             EXPECT_EQ(options.demoSeconds, c.demoSeconds);
             EXPECT_EQ(options.theme, c.theme);
+            const bool named = std::string(c.args[0]) == "--theme" || std::string(c.args[2]) == "--theme";
+            EXPECT_EQ(options.themeGiven, named) << "only --theme wins over the theme kept from last time";
             EXPECT_STREQ(error, "");
         } else {
             EXPECT_NE(std::string(error).find(c.message), std::string::npos) << error;

@@ -120,7 +120,7 @@ TEST(Rules, BoltOfTheWispsHuePopsItAnyOtherSplitsIt) {
 
 TEST(Rules, HitsInARowMultiplyTheScoreAndAMissEndsTheRun) {
     GameState state = playing();
-    state.light = 50;
+    state.light = maxLight / 2;
     int last = 0;
     for (int hit = 0; hit < 3; ++hit) {
         placeWisp(state, 0, 3, 60.0f);
@@ -130,7 +130,8 @@ TEST(Rules, HitsInARowMultiplyTheScoreAndAMissEndsTheRun) {
     }
     fireUpAndWait(state);  // nothing there: the bolt leaves the sky
     EXPECT_EQ(state.chain, 0);
-    EXPECT_EQ(state.light, 50 - 4 + 3 * 3) << "four shots cost one each, three pops gave three each";
+    EXPECT_EQ(state.light, maxLight / 2 - 4 * levelCurve(1).shotCost + 3 * popLight)
+        << "four shots cost light, three pops gave some back";
 }
 
 TEST(Rules, LandingWispsDrainTheLightOnlyInPlay) {
@@ -138,7 +139,7 @@ TEST(Rules, LandingWispsDrainTheLightOnlyInPlay) {
     placeWisp(state, 0, 2, groundY - 6.0f);
     state.wisps[0].fall = 1.0f;
     stepGame(state);
-    EXPECT_EQ(state.light, maxLight - 14);
+    EXPECT_EQ(state.light, maxLight - landingCost(1, 2));
     EXPECT_TRUE(queued(state, Sound::Thud));
 
     GameState title;
@@ -196,6 +197,25 @@ TEST(Rules, PaletteFadesInAtStartAndDimsWhilePaused) {
     }
     EXPECT_EQ(state.brightness, targetBrightness(Phase::Paused));
     EXPECT_LT(state.brightness, fullBrightness);
+}
+
+TEST(Rules, OnlyTheFirstRoundOpensWithTheSplitHint) {
+    GameState state;
+    startTitle(state, 7, 0);
+    pressReturn(state);
+    EXPECT_EQ(state.notice, Notice::SplitHint);
+    for (int i = 0; i < 3 * stepsPerSecond; ++i) {
+        stepGame(state);
+    }
+    EXPECT_EQ(state.notice, Notice::SplitHint) << "still there after 3 s, long enough to read";
+    state.light = 0;
+    stepGame(state);
+    for (int i = 0; i < gameOverLock; ++i) {
+        stepGame(state);
+    }
+    pressReturn(state);
+    ASSERT_EQ(state.phase, Phase::Play);
+    EXPECT_EQ(state.notice, Notice::None) << "the next round starts without it";
 }
 
 TEST(Rules, SpaceOutsidePlayChangesTheTheme) {

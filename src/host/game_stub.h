@@ -1,10 +1,25 @@
 // game_stub.h: everything that crosses between the Tessival host and a game module.
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
-// exports GameStub_create with GAMESTUB_EXPORT. The host loads the module, creates the game
-// object once, never deletes it, and calls it only from its main thread. The order of calls is:
-// init, getAudioHook, getVideoInfo, then per frame isDone, any input and mouseMove, tick;
-// shutdown last.
+// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage is an optional second export.
+// The host loads the module, creates the game object once, never deletes it, and calls it only
+// from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
+// frame isDone, any input and mouseMove, tick; shutdown last.
+//
+// Frames. Each frame is one tick: the host calls tick, shows the frame, swaps the buffers and
+// sleeps about 10 ms, so a game gets at most about 100 ticks a second, and fewer when its own
+// tick or a large window takes time. The host passes no time; a game that must keep pace
+// with the clock measures it itself (a steady clock) rather than counting ticks.
+//
+// The window opens 4:3, at twice the frame width by one and a half times it (a 320-pixel-wide
+// frame gets 640 x 480, whatever its height), made smaller in the same shape when that does
+// not fit the desktop. The player may resize it freely; the frame is drawn over it (stretched,
+// or kept in shape as the player's settings say) and the pointer always reaches the game in
+// frame pixels.
+//
+// Threads. init, every GameStub call and GameStub_usage come from the host's main thread.
+// Only the audio callback runs on SDL's audio thread: it may start before the first tick and
+// has stopped for good before shutdown is called.
 #ifndef TESSIVAL_GAME_STUB_H
 #define TESSIVAL_GAME_STUB_H
 
@@ -13,6 +28,11 @@
 
 // The game's frame, palette and flags. The four buffers keep their addresses from
 // getVideoInfo until shutdown; the host reads them every frame, after tick.
+// The frame's width must be even and its height a multiple of 8 (the host sends the frame in
+// bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status 134,
+// 3 on Windows).
+// The palette is shown from the first frame in which *paletteDirty is nonzero after tick;
+// until then every colour is black.
 struct VideoInfo {
     int32_t width;           // frame width in game pixels; even
     int32_t height;          // frame height; a multiple of 8
@@ -58,8 +78,10 @@ enum InputCode {
 class GameStub {
 public:
     // count is always 4; args[1] and args[3] may be null. errorText is the host's 512-byte
-    // buffer: write one NUL-terminated message of at most 511 characters, at any time, and the
-    // host shows it when the process ends. 0 means success; after anything else the host calls
+    // buffer: write one NUL-terminated message of at most 511 characters, at any time until the
+    // module is unloaded. The host shows it when the process ends, after the window has closed
+    // (a message box titled "Tessival"; on standard error when there is no display), whether
+    // the game failed or ended normally. 0 means success; after anything else the host calls
     // nothing more.
     virtual int init(int count, const char** args, char* errorText) = 0;
     // Once, at the normal end, before the module is unloaded.
@@ -82,8 +104,17 @@ protected:
     ~GameStub() {}
 };
 
-// The module's creator: returns the game object, or null.
+// The module's creator, exported as GameStub_create: returns the game object, or null.
 typedef GameStub* (*GameStubCreateFn)();
+
+// Optional: the game's own options for "tessival --help", exported as
+//     GAMESTUB_EXPORT const char* GameStub_usage();
+// Plain text, one option a line, ending in a newline; at most 8191 characters are shown. The
+// host may call it with no game object created and nothing else called; it copies the text
+// and unloads the module right after (a string literal is all a module needs). A module
+// without it, or returning null or "", plays as ever; --help then says that the game
+// describes no options.
+typedef const char* (*GameStubUsageFn)();
 
 #if defined(_WIN32)
 #define GAMESTUB_EXPORT extern "C" __declspec(dllexport)

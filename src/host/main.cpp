@@ -16,6 +16,7 @@
 #include "SDL.h"
 
 #include "host/audio.h"
+#include "host/command_line.h"
 #include "host/frame_check.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
@@ -213,10 +214,14 @@ void showErrorBox()
 
 int main(int argc, char** argv)
 {
+    // Before --help too, which reads the module's usage.
     if (!secureModuleSearch(argv)) {
         fprintf(stderr, "tessival: %s\n", moduleError());
         return 1;
     }
+    // --help and --version are answered before anything is loaded or started.
+    if (answerHostOption(argc, argv))
+        return 0;
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {

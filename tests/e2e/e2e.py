@@ -223,7 +223,7 @@ class HostTest(unittest.TestCase):
         self.dir = tempfile.mkdtemp(prefix="tessival-e2e-")
         self.hosts = []
         self.xvfb, self.display = start_xvfb("-noreset")
-        for sub in ("home", "run"):
+        for sub in ("home", "run", "data"):
             os.mkdir(os.path.join(self.dir, sub), 0o700)
         # No initial motion from sdl12-compat, and no stray motion into a test's window.
         self.park_pointer()
@@ -245,6 +245,7 @@ class HostTest(unittest.TestCase):
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LC_ALL": "C.UTF-8",
             "HOME": os.path.join(self.dir, "home"),
+            "XDG_DATA_HOME": os.path.join(self.dir, "data"),  # where the bundled game keeps its state
             "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
             "DISPLAY": self.display,
             "NO_AT_BRIDGE": "1",

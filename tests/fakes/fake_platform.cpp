@@ -52,6 +52,8 @@ void* loadModule(const char* fileName)
 void* findSymbol(void*, const char* name)
 {
     logCall(std::string("findSymbol(") + name + ")");
+    if (std::string(name) == "GameStub_usage")
+        return fakePlatform().usage;
     return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
 }
 

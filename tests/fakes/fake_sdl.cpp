@@ -91,11 +91,6 @@ int SDL_Init(Uint32 flags)
     return result;
 }
 
-const SDL_version* SDL_Linked_Version(void)
-{
-    return &fakeSdl().linked;
-}
-
 void SDL_QuitSubSystem(Uint32 flags)
 {
     log("SDL_QuitSubSystem", {flags});
@@ -187,6 +182,12 @@ void SDL_LockAudio(void)
 void SDL_UnlockAudio(void)
 {
     log("SDL_UnlockAudio");
+}
+
+const SDL_version* SDL_Linked_Version(void)
+{
+    log("SDL_Linked_Version");
+    return &fakeSdl().linked;
 }
 
 } // extern "C"

@@ -3,13 +3,15 @@
 Runs the cross-built program with the recording test module (tests/modules/recorder.cpp) and
 the bundled game, each copied into a folder of its own as a player would unpack them, and
 checks what a player and the module see: the window and its picture, input, sound, closing,
-the message box, the exit statuses, which tessival.dll is loaded, and the package. It does
-not test the host's logic in detail: the Linux unit and end-to-end tests do.
+the message box, the exit statuses, which tessival.dll is loaded, the package, and where the
+bundled game keeps its best score and theme. It does not test the host's logic in detail: the
+Linux unit and end-to-end tests do.
 
 Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest options]
 """
 
 import argparse
+import glob
 import os
 import shutil
 import signal
@@ -18,7 +20,7 @@ import sys
 import unittest
 import zipfile
 
-from wine import WineSession, poll, windows_path
+from wine import HOST_LIMIT, WineSession, poll, windows_path
 from e2e import picture_mismatches
 
 GAME_SIZE = (320, 200)
@@ -193,6 +195,24 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
 
+    def test_help_and_version_print_and_open_no_window(self):
+        folder = self.install(None)
+        shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
+
+        def run(option):
+            result = subprocess.run(
+                ["timeout", "-k", "5", str(HOST_LIMIT), "wine",
+                 os.path.join(folder, "tessival.exe"), option], env=session.env, cwd=folder,
+                stdin=subprocess.DEVNULL, capture_output=True)
+            self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+            return result.stdout.decode().replace("\r\n", "\n")
+
+        self.assertRegex(run("--version"), r"\ATessival \d+\.\d+\.\d+\nSDL: classic SDL 1\.2\.15\n\Z")
+        help_text = run("--help")
+        self.assertIn("tessival.dll is looked for in the folder of tessival.exe", help_text)
+        self.assertIn("The game's own options:\n  --demo SECONDS", help_text)
+        self.assertEqual(session.windows(), [], "a window was opened")
+
     def test_package_starts_the_bundled_game(self):
         zip_path = os.path.join(session.folder("dist"), "tessival-windows-x86_64.zip")
         subprocess.run([os.path.join(config.source, "scripts", "package-windows"), config.build,
@@ -210,6 +230,39 @@ class WindowsProgramTest(unittest.TestCase):
         poll(lambda: session.screenshot(window).lit_pixels(), "the game's picture", limit=4)
         self.assert_status(run, 0)
         self.assertEqual(run.stderr(), "")
+
+    def test_the_bundled_game_keeps_its_state_in_appdata(self):
+        folder = self.install(None)
+        shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
+        kept = os.path.join(session.env["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                            "Roaming", "Tessival")
+        run = self.start(folder, ["--demo", "1"])
+        self.assert_status(run, 0)
+        self.assertEqual(glob.glob(kept), [], "the self-playing mode wrote to the disk")
+
+        def play_briefly():
+            """Return to start, a shot at the sky, Escape; the state file's text after it."""
+            run = self.start(folder)
+            window = session.wait_window(run)
+            poll(lambda: session.screenshot(window).lit_pixels(), "the game's picture", limit=10)
+            session.activate(window)
+            session.xdotool("key", "Return")
+            session.xdotool("mousemove", "--window", window, 320, 100)
+            session.xdotool("click", 1)
+            session.xdotool("key", "Escape")
+            self.assert_status(run, 0)
+            self.assertEqual(run.stderr(), "")
+            files = glob.glob(os.path.join(kept, "*"))
+            self.assertEqual([os.path.basename(f) for f in files], ["state"])
+            with open(files[0], encoding="utf-8", errors="replace") as f:
+                return files[0], f.read()
+
+        path, text = play_briefly()
+        self.assertRegex(text, r"\Atessival state 1\nbest \d+\ntheme dusk\n\Z")
+        # Read back by the next run, and replaced by the file that its game leaves.
+        with open(path, "w", encoding="utf-8", newline="\r\n") as f:
+            f.write("tessival state 1\nbest 4210\ntheme tide\n")
+        self.assertEqual(play_briefly()[1], "tessival state 1\nbest 4210\ntheme tide\n")
 
 
 def main():
