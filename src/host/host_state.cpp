@@ -2,8 +2,5 @@
 // translation and its tests can link it without the whole of main.
 #include "host/host_state.h"
 
-int32_t windowWidth = 0;
-int32_t windowHeight = 0;
-float scaleX = 0;
-float scaleY = 0;
+Geometry geometry;
 char errorText[512] = {};

@@ -1,16 +1,14 @@
 // host_state.h: the host's file-scope state, defined in host_state.cpp.
 //
-// Only main writes these; input translation reads scaleX and scaleY while it maps pointer
-// motion, and showErrorBox reads errorText at process exit.
+// The display code (display_mode.cpp) writes geometry whenever the window's size or mode
+// changes; input translation reads it while it maps pointer motion, and drawing reads it every
+// frame. showErrorBox reads errorText at process exit.
 #ifndef TESSIVAL_HOST_STATE_H
 #define TESSIVAL_HOST_STATE_H
 
-#include <stdint.h>
+#include "render/geometry.h"
 
-extern int32_t windowWidth;   // window pixels
-extern int32_t windowHeight;
-extern float scaleX;          // game pixels per window pixel: game width / windowWidth
-extern float scaleY;          // game height / windowHeight
+extern Geometry geometry;     // the window, the frame, and the picture rectangle between them
 extern char errorText[512];   // the game's message, shown at exit; the host never writes it
 
 // The exit handler: shows errorText in a message box when it is not empty.

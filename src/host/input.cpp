@@ -1,7 +1,7 @@
 // input.cpp: SDL 1.2 key, button and motion events turned into GameStub calls.
 //
-// Whole-value table lookups for keys and buttons; motion scaled into game pixels through the
-// current scaleX and scaleY. Reads no modifiers and no event state field; keeps no state.
+// Whole-value table lookups for keys and buttons; motion mapped into game pixels through the
+// current geometry. Only the host's own keys read a modifier (Alt) and keep a flag.
 #include "host/input.h"
 
 #include "host/game_stub.h"
@@ -41,14 +41,24 @@ void forward(GameStub* stub, const CodeFor (&table)[N], int source, int pressed)
     }
 }
 
-// The product of an int and the exact float factor is exact in double; rounding it to float
-// first could push a coordinate over to the next game pixel (320 / 368 at x = 23).
-int toGamePixels(int windowPixels, float scale)
-{
-    return int(windowPixels * double(scale));
-}
-
 }  // namespace
+
+HostKey hostKey(HostKeys& keys, int sym, int mod, int pressed)
+{
+    if (sym == SDLK_F11)
+        return pressed ? HostKey::toggleFullscreen : HostKey::taken;
+    if (sym == SDLK_F12)
+        return pressed ? HostKey::screenshot : HostKey::taken;
+    if (sym != SDLK_RETURN)
+        return HostKey::none;
+    if (pressed) {
+        keys.returnTaken = (mod & KMOD_ALT) != 0;
+        return keys.returnTaken ? HostKey::toggleFullscreen : HostKey::none;
+    }
+    // Every release up to the next press: classic SDL sends one more, without Alt, when it
+    // resets its keyboard at the mode change.
+    return keys.returnTaken ? HostKey::taken : HostKey::none;
+}
 
 void translateKey(GameStub* stub, int sym, int pressed)
 {
@@ -62,7 +72,10 @@ void translateButton(GameStub* stub, int button, int pressed)
 
 void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t y)
 {
+    // Widened without sign extension: SDL 1.2 positions are unsigned.
     const int windowX = x, windowY = y;
-    stub->mouseMove(toGamePixels(windowX, scaleX), toGamePixels(windowY, scaleY));
-    cursor.setPos(windowX, windowY);
+    const Point game = windowToFrame(geometry, windowX, windowY);
+    stub->mouseMove(game.x, game.y);
+    const Point sprite = clampToPicture(geometry, windowX, windowY);
+    cursor.setPos(sprite.x, sprite.y);
 }

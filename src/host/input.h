@@ -1,8 +1,9 @@
 // input.h: SDL 1.2 keyboard and mouse events in the game's terms.
 //
 // Five keys and two buttons become InputCode values; pointer motion becomes game pixels
-// through the current scaleX and scaleY. Everything else is dropped without a call. No state
-// is kept here.
+// through the host's geometry, clamped to the frame. The keys the host keeps for itself (F11,
+// Alt+Return, F12) are picked out first and never reach the game. Everything else is dropped
+// without a call.
 #ifndef TESSIVAL_INPUT_H
 #define TESSIVAL_INPUT_H
 
@@ -11,11 +12,28 @@
 class GameStub;
 class CursorSprite;
 
+enum class HostKey {
+    none,              // not the host's: goes on to translateKey
+    toggleFullscreen,  // F11 or Alt+Return pressed
+    screenshot,        // F12 pressed
+    taken,             // the release of a key the host took
+};
+
+// Remembers that the last Return press went to the host, so that its releases do too, even
+// when Alt is let go first.
+struct HostKeys {
+    bool returnTaken = false;
+};
+
+// sym and mod are the key event's symbol and modifiers, pressed 1 for key-down, 0 for key-up.
+HostKey hostKey(HostKeys& keys, int sym, int mod, int pressed);
+
 // sym is an SDL 1.2 key symbol, pressed 1 for a key-down event and 0 for key-up.
 void translateKey(GameStub* stub, int sym, int pressed);
 // button is an SDL 1.2 mouse button number.
 void translateButton(GameStub* stub, int button, int pressed);
-// x and y are the motion event's window position; moves the game's pointer, then the sprite.
+// x and y are the motion event's window position; moves the game's pointer, then the sprite,
+// which stays inside the picture.
 void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t y);
 
 #endif

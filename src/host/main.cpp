@@ -17,15 +17,19 @@
 
 #include "host/audio.h"
 #include "host/command_line.h"
+#include "host/display_mode.h"
 #include "host/frame_check.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/screenshot.h"
 #include "host/sdl_start.h"
+#include "host/settings.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
+#include "render/picture_filter.h"
 
 namespace {
 
@@ -47,8 +51,6 @@ struct StopSignals {
     StopSignals& operator=(const StopSignals&) = delete;
 };
 
-constexpr Uint32 videoModeFlags = SDL_OPENGL | SDL_RESIZABLE;
-
 // The game always gets four entries: absent first and third ones read ".", absent second and
 // fourth ones null; argv[0] and anything after the fourth argument are not passed on.
 void buildArguments(int argc, char** argv, const char* args[4])
@@ -59,21 +61,15 @@ void buildArguments(int argc, char** argv, const char* args[4])
     args[3] = argc > 4 ? argv[4] : nullptr;
 }
 
-// One rounding only: the quotient in double, then to float.
-void updateScale(const VideoInfo& video)
-{
-    scaleX = static_cast<float>(static_cast<double>(video.width) / windowWidth);
-    scaleY = static_cast<float>(static_cast<double>(video.height) / windowHeight);
-}
-
 std::string cannotOpenWindow()
 {
     return std::string("cannot open an OpenGL window: ") + SDL_GetError();
 }
 
-// From the hidden pointer to the open window with its GL context, checking the game's frame on
-// the way. Empty when the window is open; otherwise the line that says why there is none.
-std::string openWindow(GameStub& game, VideoInfo& video)
+// Hides the system pointer, names the window, takes the game's frame description, checks it
+// and opens the window (or fullscreen) for it. Empty when the window is open with its GL
+// context; otherwise the line that says why there is none.
+std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const Settings& settings)
 {
     // Classic SDL crashes inside SDL_GL_SetAttribute when its video did not start.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
@@ -86,9 +82,7 @@ std::string openWindow(GameStub& game, VideoInfo& video)
     if (!problem.empty())
         return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    windowWidth = 2 * video.width;
-    windowHeight = (6 * video.width) / 4;
-    if (SDL_SetVideoMode(windowWidth, windowHeight, 0, videoModeFlags) == nullptr)
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
         return cannotOpenWindow();
     // The texture limit is known only once there is a context.
     detectNpotSupport();
@@ -97,72 +91,108 @@ std::string openWindow(GameStub& game, VideoInfo& video)
     return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
 }
 
-void resizeWindow(const VideoInfo& video, CursorSprite& cursor, int w, int h)
+// What the frame loop keeps from one iteration to the next.
+struct Loop {
+    Loop(Display& shown, const Settings& chosen) : display(shown), settings(chosen) {}
+    Display& display;
+    const Settings& settings;
+    HostKeys keys;
+    CursorSprite cursor;
+    ScreenTexture screen;
+    bool windowLost = false;
+};
+
+void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
 {
-    windowWidth = w;
-    windowHeight = h;
-    SDL_SetVideoMode(windowWidth, windowHeight, 0, videoModeFlags);
-    updateScale(video);
-    cursor.setScale(scaleX, scaleY);
+    const int pressed = key.type == SDL_KEYDOWN ? 1 : 0;
+    switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
+    case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
+    case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
+    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+    case HostKey::taken: break;
+    }
 }
 
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
-// quit so that the input queued behind it still reaches the game.
-bool drainEvents(GameStub& game, const VideoInfo& video, CursorSprite& cursor)
+// quit so that the input queued behind it still reaches the game. Resizes and fullscreen
+// toggles only change the geometry here; the video mode follows once, after the drain.
+bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_KEYDOWN: translateKey(&game, event.key.keysym.sym, 1); break;
-        case SDL_KEYUP: translateKey(&game, event.key.keysym.sym, 0); break;
-        case SDL_MOUSEMOTION: translateMotion(&game, cursor, event.motion.x, event.motion.y); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
+        case SDL_MOUSEMOTION: translateMotion(&game, loop.cursor, event.motion.x, event.motion.y); break;
         case SDL_MOUSEBUTTONDOWN: translateButton(&game, event.button.button, 1); break;
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
-        case SDL_VIDEORESIZE: resizeWindow(video, cursor, event.resize.w, event.resize.h); break;
+        case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
         default: break;
         }
     }
     return quit;
 }
 
-void drawFrame(const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+// After a change of mode the GL context may be a new one (SDL 1.2 on Windows makes one when
+// the flags change), so every texture is made again and the next upload sends the whole
+// frame through the palette it has. Done on every platform, so nothing depends on whether the
+// context survived.
+void rebuildTextures(CursorSprite& cursor, ScreenTexture& screen)
 {
+    releasePicture();
+    screen.release();
+    cursor.buildTexture();
+}
+
+void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+{
+    const Size window = geometry.window;
+    const Rect picture = geometry.picture;
     glEnable(GL_TEXTURE_2D);
     // Classic SDL keeps the old viewport after a resize, so it is set every frame.
-    glViewport(0, 0, windowWidth, windowHeight);
+    glViewport(0, 0, window.width, window.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, windowWidth, windowHeight, 0, 0, 1);
+    glOrtho(0, window.width, window.height, 0, 0, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture) {
-        glBindTexture(GL_TEXTURE_2D, screen.texture);
-        screen.draw(windowWidth, windowHeight);
-    }
+    if (screen.texture != ScreenTexture::noTexture)
+        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height, window.width,
+                    window.height);
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        cursor.draw();
+        cursor.draw(geometry);
     }
 }
 
 // One iteration of the frame loop; false when the loop ends.
-bool runFrame(GameStub& game, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
-    if (drainEvents(game, video, cursor))
+    if (drainEvents(game, video, loop))
         return false;
+    switch (applyDisplayMode(loop.display)) {
+    case ModeChange::none: break;
+    case ModeChange::resized: releasePicture(); break;
+    case ModeChange::newMode: rebuildTextures(loop.cursor, loop.screen); break;
+    case ModeChange::noWindow: loop.windowLost = true; return false;
+    }
+    // A smaller window or a moved picture must not leave the sprite outside it.
+    const Point inside = clampToPicture(geometry, loop.cursor.x, loop.cursor.y);
+    loop.cursor.setPos(inside.x, inside.y);
     game.tick();
     if (*video.paletteDirty) {
-        screen.setPalette(video.palette);
+        loop.screen.setPalette(video.palette);
         *video.paletteDirty = 0;
     }
-    screen.upload(video.pixels, video.width, video.height);
-    drawFrame(video, cursor, screen);
+    loop.screen.upload(video.pixels, video.width, video.height);
+    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
     SDL_GL_SwapBuffers();
     SDL_Delay(10);
     return true;
@@ -176,20 +206,20 @@ void stopGame(GameStub& game)
     game.shutdown();
 }
 
-// The cursor and the screen texture, the frame loop and the game's shutdown. The sprite and
-// the texture are locals of this function so that they are destroyed before SDL_Quit, while
-// their GL context still exists. A stop signal ends the loop as a closed window does.
-void playGame(GameStub& game, const VideoInfo& video)
+// Builds the cursor sprite and the screen texture, runs the frame loop and shuts the game
+// down; false when the loop ended because the window was lost. The sprite and the texture
+// live in this function so that they are destroyed before SDL_Quit, while their GL context
+// still exists. A stop signal ends the loop as a closed window does.
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
 {
-    updateScale(video);
-    CursorSprite cursor;
-    cursor.buildTexture();
-    cursor.setPos(windowWidth / 2, windowHeight / 2);
-    cursor.setScale(scaleX, scaleY);
-    ScreenTexture screen;
-    while (stopSignal() == 0 && runFrame(game, video, cursor, screen)) {
+    Loop loop{display, settings};
+    loop.cursor.buildTexture();
+    loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
+    while (stopSignal() == 0 && runFrame(game, video, loop)) {
     }
+    releasePicture();
     stopGame(game);
+    return !loop.windowLost;
 }
 
 // The way out once init has succeeded but there is nothing to play in: the game still gets its
@@ -247,6 +277,7 @@ int main(int argc, char** argv)
     if (game->init(4, args, errorText) != 0)
         return 1;
 
+    const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
     const std::string videoFailure = startSdl();
     // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
@@ -255,10 +286,11 @@ int main(int argc, char** argv)
         return refuseToPlay(*game, videoFailure);
     startAudio(*game);
     VideoInfo video = {};
-    const std::string noWindow = openWindow(*game, video);
+    Display display;
+    const std::string noWindow = openWindow(*game, video, display, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    playGame(*game, video);
+    const bool played = playGame(settings, *game, video, display);
     SDL_Quit();
-    return 0;
+    return played ? 0 : 1;
 }

@@ -26,7 +26,7 @@ int corner(int32_t position, double offset)
 }  // namespace
 
 CursorSprite::CursorSprite()
-    : texture(noTexture), x(0), y(0), zoomX(1.0f), zoomY(1.0f), animFrame(0), animTick(0)
+    : texture(noTexture), x(0), y(0), animFrame(0), animTick(0)
 {
 }
 
@@ -44,6 +44,8 @@ void CursorSprite::buildTexture()
             if (cursorFrameDots[frame][dot])
                 strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]] =
                     dotAlpha;
+    if (texture != noTexture)
+        glDeleteTextures(1, &texture);
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -57,15 +59,10 @@ void CursorSprite::setPos(int newX, int newY)
     y = newY;
 }
 
-void CursorSprite::setScale(float scaleX, float scaleY)
-{
-    zoomX = float(1.0 / double(scaleX));
-    zoomY = float(1.0 / double(scaleY));
-}
-
-void CursorSprite::draw()
+void CursorSprite::draw(const Geometry& geometry)
 {
     if (texture != noTexture) {
+        const float zoomX = geometry.zoomX, zoomY = geometry.zoomY;
         glColor4f(1, 1, 1, 1);
         glBindTexture(GL_TEXTURE_2D, texture);
         const int left = corner(x, -halfSize * zoomX), right = corner(x, halfSize * zoomX);

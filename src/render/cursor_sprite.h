@@ -1,14 +1,17 @@
 // cursor_sprite.h: the host's own mouse pointer, an animated white reticle drawn with OpenGL.
 //
 // CursorSprite builds four 16 x 16 frames side by side into one 64 x 16 GL_ALPHA texture and
-// draws the current one as a quad centred on the pointer, zoomed so that it always covers
-// 16 x 16 game pixels. It does not enable texturing or blending, nor set the projection: the
-// caller does (window pixels, y down, GL_SRC_ALPHA / GL_ONE_MINUS_SRC_ALPHA blending).
+// draws the current one as a quad centred on the pointer, zoomed by the geometry's picture so
+// that it always covers 16 x 16 game pixels. It does not enable texturing or blending, nor set
+// the projection: the caller does (window pixels, y down, GL_SRC_ALPHA / GL_ONE_MINUS_SRC_ALPHA
+// blending).
 #ifndef TESSIVAL_CURSOR_SPRITE_H
 #define TESSIVAL_CURSOR_SPRITE_H
 
 #include <GL/gl.h>
 #include <stdint.h>
+
+#include "render/geometry.h"
 
 // The 24 candidate dots, as offsets from a cell's centre texel (column 8, row 8).
 inline constexpr int8_t cursorDotX[24] = {0, -4, 0, 4, -3, 0, 3, -2, 2, -5, -4, -3,
@@ -30,25 +33,24 @@ public:
     GLuint texture;     // the frame strip; noTexture until buildTexture
     int32_t x;          // hotspot in window pixels, the quad's centre
     int32_t y;
-    float zoomX;        // window pixels per texel: 1 / scaleX
-    float zoomY;
     int32_t animFrame;  // frame shown, 0..3
     int32_t animTick;   // draws since animFrame last changed, 0..7
 
-    // No texture, at (0, 0), zoom 1, frame 0; touches no OpenGL.
+    // No texture, at (0, 0), frame 0; touches no OpenGL.
     CursorSprite();
     // Deletes the texture if there is one.
     ~CursorSprite();
     CursorSprite(const CursorSprite&) = delete;
     CursorSprite& operator=(const CursorSprite&) = delete;
 
-    // Builds the frame strip into a new texture and leaves it bound. Needs a current context.
+    // Builds the frame strip into a new texture and leaves it bound, deleting the one it had:
+    // after a video mode change the old one may be gone with its context. Needs a current
+    // context.
     void buildTexture();
     void setPos(int x, int y);
-    // scaleX, scaleY: game pixels per window pixel, positive.
-    void setScale(float scaleX, float scaleY);
-    // Draws the current frame if there is a texture, then advances the animation either way.
-    void draw();
+    // Draws the current frame if there is a texture, one texel per game pixel of the
+    // geometry's picture (its zoom), then advances the animation either way.
+    void draw(const Geometry& geometry);
 };
 
 #endif

@@ -132,16 +132,18 @@ def sample_points(size, stage):
     return points
 
 
-def picture_mismatches(shot, size, stage, palette_flagged=True):
-    """Sample points where the screenshot differs from the picture stretched over the whole
-    window, as readable strings; empty when it matches."""
+def picture_mismatches(shot, size, stage, palette_flagged=True, picture=None):
+    """Sample points where the screenshot differs from the picture stretched over the
+    rectangle picture (x, y, width, height; by default the whole window), as readable
+    strings; empty when it matches."""
     width, height = size
+    left, top, picture_w, picture_h = picture or (0, 0, shot.width, shot.height)
     wrong = []
     for x, y in sample_points(size, stage):
         index = picture_index(x, y, size, stage)
         expected = screen_colour(palette_colour(index, stage)) if palette_flagged else (0, 0, 0)
-        wx = int((x + 0.5) * shot.width / width)
-        wy = int((y + 0.5) * shot.height / height)
+        wx = left + int((x + 0.5) * picture_w / width)
+        wy = top + int((y + 0.5) * picture_h / height)
         got = shot.rgb(wx, wy)
         if got != expected:
             wrong.append(f"game ({x},{y}) = window ({wx},{wy}): expected {expected}, got {got}")
@@ -191,9 +193,10 @@ class Shot:
 class Host:
     """One run of the host: its process (under timeout) and where its output goes."""
 
-    def __init__(self, process, stderr_path):
+    def __init__(self, process, stderr_path, stdout_path=None):
         self.process = process
         self.stderr_path = stderr_path
+        self.stdout_path = stdout_path
 
     def running(self):
         return self.process.poll() is None
@@ -207,6 +210,10 @@ class Host:
 
     def stderr(self):
         with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stdout(self):
+        with open(self.stdout_path, encoding="utf-8", errors="replace") as f:
             return f.read()
 
     def kill(self):
@@ -244,7 +251,9 @@ class HostTest(unittest.TestCase):
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LC_ALL": "C.UTF-8",
+            # The user's settings, screenshots and the game's files stay in the test's folder.
             "HOME": os.path.join(self.dir, "home"),
+            "XDG_CONFIG_HOME": os.path.join(self.dir, "home", ".config"),
             "XDG_DATA_HOME": os.path.join(self.dir, "data"),  # where the bundled game keeps its state
             "XDG_RUNTIME_DIR": os.path.join(self.dir, "run"),
             "DISPLAY": self.display,
@@ -271,13 +280,14 @@ class HostTest(unittest.TestCase):
         args = [self.dir] if args is None else args
         run = len(self.hosts)
         stderr_path = os.path.join(self.dir, f"stderr-{run}.txt")
-        with open(os.path.join(self.dir, f"stdout-{run}.txt"), "wb") as stdout, \
+        stdout_path = os.path.join(self.dir, f"stdout-{run}.txt")
+        with open(stdout_path, "wb") as stdout, \
                 open(stderr_path, "wb") as stderr:
             process = subprocess.Popen(
                 ["timeout", "-k", "5", str(HOST_LIMIT), host or config.host] + args,
                 env=self.host_env(env or {}), cwd=cwd or self.dir, stdin=subprocess.DEVNULL,
                 stdout=stdout, stderr=stderr, start_new_session=True)
-        host_run = Host(process, stderr_path)
+        host_run = Host(process, stderr_path, stdout_path)
         self.hosts.append(host_run)
         return host_run
 
@@ -409,14 +419,17 @@ class HostTest(unittest.TestCase):
         self.x(config.xwin, "close", window)
 
     def screenshot(self, window):
-        xwd = self.x("xwd", "-id", window, "-silent")
+        """A screenshot of one window, or of the whole screen for "root"."""
+        xwd = self.x("xwd", *(["-root"] if window == "root" else ["-id", window]), "-silent")
         converted = subprocess.run(["/usr/bin/convert", "xwd:-", "ppm:-"], input=xwd,
                                    capture_output=True, timeout=TOOL_LIMIT, check=True)
         return Shot(converted.stdout)
 
-    def wait_picture(self, window, size, stage, window_size=(640, 480), palette_flagged=True):
+    def wait_picture(self, window, size, stage, window_size=(640, 480), palette_flagged=True,
+                     picture=None):
         """Polls screenshots until the window has window_size and shows the picture of that
-        stage over all of it; fails with the last differences seen."""
+        stage over the rectangle picture (by default all of it); fails with the last
+        differences seen."""
         last = ["no screenshot taken"]
 
         def matches():
@@ -424,7 +437,7 @@ class HostTest(unittest.TestCase):
             if (shot.width, shot.height) != window_size:
                 last[:] = [f"window is {shot.width}x{shot.height}, expected {window_size}"]
                 return False
-            last[:] = picture_mismatches(shot, size, stage, palette_flagged)
+            last[:] = picture_mismatches(shot, size, stage, palette_flagged, picture)
             return not last
 
         try:

@@ -98,6 +98,7 @@ constexpr EnumName enumNames[] = {
     {0x8033, "GL_UNSIGNED_SHORT_4_4_4_4"},
     {0x8034, "GL_UNSIGNED_SHORT_5_5_5_1"},
     {GL_UNSIGNED_SHORT_5_6_5, "GL_UNSIGNED_SHORT_5_6_5"},
+    {GL_MAX_VIEWPORT_DIMS, "GL_MAX_VIEWPORT_DIMS"},
 };
 
 // Small values mean different things per argument, so these have tables of their own.
@@ -122,11 +123,13 @@ struct FakeGlState {
     GLint unpackAlignment = 4;
     GLint unpackRowLength = 0;
     bool hasExtensions = true;
-    GLint maxTextureSize = 16384;
     std::string extensions = fakeGlDefaultExtensions;
     std::set<GLuint> live;
     std::map<GLuint, FakeGlImage> images;
     std::vector<FakeGlUpload> uploads;
+    // What glGetIntegerv answers; llvmpipe's limits by default.
+    std::map<GLenum, std::vector<GLint>> integers{{GL_MAX_VIEWPORT_DIMS, {16384, 16384}},
+                                                  {GL_MAX_TEXTURE_SIZE, {16384}}};
 };
 
 FakeGlState& gl()
@@ -274,9 +277,9 @@ void fakeGlSetExtensions(const char* extensions)
     gl().extensions = extensions ? extensions : "";
 }
 
-void fakeGlSetMaxTextureSize(GLint size)
+void fakeGlSetInteger(GLenum name, std::vector<GLint> values)
 {
-    gl().maxTextureSize = size;
+    gl().integers[name] = std::move(values);
 }
 
 const std::vector<FakeGlUpload>& fakeGlUploads()
@@ -393,6 +396,20 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
     gl().uploads.push_back(std::move(upload));
 }
 
+void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glScissor", {num(x), num(y), num(width), num(height)});
+}
+
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
+                         GLsizei width, GLsizei height)
+{
+    if (fakeGlRecording)
+        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset),
+                                       num(x), num(y), num(width), num(height)});
+}
+
 const GLubyte* glGetString(GLenum name)
 {
     if (fakeGlRecording)
@@ -408,11 +425,13 @@ const GLubyte* glGetString(GLenum name)
     return reinterpret_cast<const GLubyte*>(text);
 }
 
-void glGetIntegerv(GLenum pname, GLint* params)
+void glGetIntegerv(GLenum name, GLint* params)
 {
     if (fakeGlRecording)
-        record("glGetIntegerv", {fakeGlEnumName(pname)});
-    params[0] = pname == GL_MAX_TEXTURE_SIZE ? gl().maxTextureSize : 0;
+        record("glGetIntegerv", {fakeGlEnumName(name)});
+    auto found = gl().integers.find(name);
+    if (found != gl().integers.end())
+        std::copy(found->second.begin(), found->second.end(), params);
 }
 
 GLenum glGetError()
@@ -462,6 +481,12 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
 {
     if (fakeGlRecording)
         record("glOrtho", {flt(left), flt(right), flt(bottom), flt(top), flt(zNear), flt(zFar)});
+}
+
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
+{
+    if (fakeGlRecording)
+        record("glTranslatef", {flt(x), flt(y), flt(z)});
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)

@@ -4,7 +4,8 @@
 // compiled against <GL/gl.h> links against it instead of a driver. Each call appends one line to
 // the shared call log (call_log.h): "name(arg,arg,...)", no spaces, GL enums by name, integers in
 // decimal, floats as %g, data pointers as "pixels" or "null", bit masks as names joined by '|'.
-// glGenTextures hands out the names 1, 2, 3, ...; texture uploads also keep a copy of the bytes.
+// glGenTextures hands out the names 1, 2, 3, ...; texture uploads also keep a copy of the bytes;
+// glGetIntegerv answers from a table the test may change.
 // It draws nothing and checks no GL rules; only the state below is modelled.
 #ifndef TESSIVAL_FAKE_GL_H
 #define TESSIVAL_FAKE_GL_H
@@ -50,9 +51,8 @@ extern const char* const fakeGlDefaultExtensions;
 void fakeGlReset(const char* extensions = fakeGlDefaultExtensions);
 // Replaces the extension string only (copied; null allowed).
 void fakeGlSetExtensions(const char* extensions);
-// What glGetIntegerv(GL_MAX_TEXTURE_SIZE) gives until the next reset; 16384 after one, as
-// Mesa's llvmpipe says. Any other glGetIntegerv query gives 0.
-void fakeGlSetMaxTextureSize(GLint size);
+// What glGetIntegerv(name) writes from now until the next reset.
+void fakeGlSetInteger(GLenum name, std::vector<GLint> values);
 
 // The upload records since the last reset, in call order.
 const std::vector<FakeGlUpload>& fakeGlUploads();

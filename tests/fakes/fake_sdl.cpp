@@ -132,7 +132,19 @@ int SDL_GL_SetAttribute(SDL_GLattr attr, int value)
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     log("SDL_SetVideoMode", {width, height, bpp, flags});
-    return fakeSdl().videoModeFails ? nullptr : &fakeScreen;
+    const FakeSdl& sdl = fakeSdl();
+    const bool refused = sdl.videoModeFails || (sdl.refuseMode && sdl.refuseMode(width, height, flags));
+    return refused ? nullptr : &fakeScreen;
+}
+
+const SDL_VideoInfo* SDL_GetVideoInfo(void)
+{
+    log("SDL_GetVideoInfo");
+    static SDL_VideoInfo info;
+    info = SDL_VideoInfo{};
+    info.current_w = fakeSdl().desktopWidth;
+    info.current_h = fakeSdl().desktopHeight;
+    return &info;
 }
 
 int SDL_PollEvent(SDL_Event* event)
@@ -157,6 +169,12 @@ void SDL_GL_SwapBuffers(void)
 void SDL_Delay(Uint32 ms)
 {
     log("SDL_Delay", {ms});
+    fakeSdl().ticks += ms;
+}
+
+Uint32 SDL_GetTicks(void)
+{
+    return fakeSdl().ticks;
 }
 
 int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)

@@ -17,6 +17,10 @@ struct FakeSdl {
     int videoInitResult = 0;         // SDL_Init(SDL_INIT_VIDEO)
     bool videoStarts = true;         // what SDL_WasInit(SDL_INIT_VIDEO) says once SDL_Init ran
     bool videoModeFails = false;     // SDL_SetVideoMode returns null
+    std::function<bool(int w, int h, Uint32 flags)> refuseMode;  // when set and true: null too
+    int desktopWidth = 1280;         // SDL_GetVideoInfo's current_w and current_h
+    int desktopHeight = 1024;
+    Uint32 ticks = 0;                // SDL_GetTicks; each SDL_Delay moves it on
     int openAudioResult = 0;
     std::string error = "fake SDL error";
     std::vector<std::vector<SDL_Event>> drains;

@@ -51,6 +51,16 @@ std::vector<uint8_t> pictureBytes()
     return bytes;
 }
 
+// A frame stretched over a picture of the given size: the zoom is picture / frame, formed as
+// the host forms it.
+Geometry scaled(Size frame, Size picture)
+{
+    return makeGeometry(ScaleMode::stretch, picture, frame, picture);
+}
+
+// One game pixel per window pixel: zoom 1.
+const Geometry unscaled = scaled({640, 480}, {640, 480});
+
 std::string vertex(int x, int y)
 {
     return "glVertex2i(" + std::to_string(x) + "," + std::to_string(y) + ")";
@@ -82,8 +92,6 @@ TEST_F(CursorSpriteTest, StartsEmptyWithoutTouchingGl)
     EXPECT_EQ(sprite.texture, CursorSprite::noTexture);
     EXPECT_EQ(sprite.x, 0);
     EXPECT_EQ(sprite.y, 0);
-    EXPECT_EQ(sprite.zoomX, 1.0f);
-    EXPECT_EQ(sprite.zoomY, 1.0f);
     EXPECT_EQ(sprite.animFrame, 0);
     EXPECT_EQ(sprite.animTick, 0);
     EXPECT_THAT(callLog(), IsEmpty());
@@ -110,7 +118,7 @@ TEST_F(CursorSpriteTest, DrawEmitsOneWhiteQuadOverTheCurrentFrame)
 {
     build();
     sprite.setPos(100, 50);
-    sprite.draw();
+    sprite.draw(unscaled);
     EXPECT_THAT(callLog(), ElementsAre("glColor4f(1,1,1,1)", "glBindTexture(GL_TEXTURE_2D,1)", "glBegin(GL_QUADS)",
                                        "glTexCoord2f(0,0)", vertex(92, 42), "glTexCoord2f(0.25,0)", vertex(108, 42),
                                        "glTexCoord2f(0.25,1)", vertex(108, 58), "glTexCoord2f(0,1)", vertex(92, 58),
@@ -121,29 +129,26 @@ TEST_F(CursorSpriteTest, QuadCornersAreZoomedAndTruncatedTowardZero)
 {
     struct Case {
         const char* what;
-        bool scaled;
-        float scale;
+        Size frame, picture;
         int x, y;
         int left, top, right, bottom;
     };
-    constexpr Case cases[] = {
-        {"zoom 1 before any setScale", false, 0, 100, 50, 92, 42, 108, 58},
-        {"zoom 2", true, 0.5f, 100, 50, 84, 34, 116, 66},
-        {"zoom 1/0.6 near the left edge", true, 0.6f, 5, 5, -8, -8, 18, 18},
-        {"zoom 1/0.6 elsewhere", true, 0.6f, 100, 100, 86, 86, 113, 113},
-        {"zoom 1/0.6 symmetric about (0, 0)", true, 0.6f, 0, 0, -13, -13, 13, 13},
-        {"zoom 1 beyond the window", false, 0, -100, 70000, -108, 69992, -92, 70008},
+    const Case cases[] = {
+        {"zoom 1", {640, 480}, {640, 480}, 100, 50, 92, 42, 108, 58},
+        {"zoom 2", {320, 240}, {640, 480}, 100, 50, 84, 34, 116, 66},
+        {"zoom 1/0.6 near the left edge", {3, 3}, {5, 5}, 5, 5, -8, -8, 18, 18},
+        {"zoom 1/0.6 elsewhere", {3, 3}, {5, 5}, 100, 100, 86, 86, 113, 113},
+        {"zoom 1/0.6 symmetric about (0, 0)", {3, 3}, {5, 5}, 0, 0, -13, -13, 13, 13},
+        {"zoom 1 beyond the window", {640, 480}, {640, 480}, -100, 70000, -108, 69992, -92, 70008},
         // 8 x zoom is 14.999999: summed in float, 2 + 14.999999 would round up to 17.
-        {"zoom from 320/600 at (2, 2)", true, float(320.0 / 600), 2, 2, -12, -12, 16, 16},
+        {"zoom from 320/600 at (2, 2)", {320, 320}, {600, 600}, 2, 2, -12, -12, 16, 16},
     };
     for (const Case& c : cases) {
         CursorSprite fresh;
         fresh.buildTexture();
-        if (c.scaled)
-            fresh.setScale(c.scale, c.scale);
         fresh.setPos(c.x, c.y);
         callLog().clear();
-        fresh.draw();
+        fresh.draw(scaled(c.frame, c.picture));
         EXPECT_THAT(callsStartingWith("glVertex2i"),
                     ElementsAre(vertex(c.left, c.top), vertex(c.right, c.top), vertex(c.right, c.bottom),
                                 vertex(c.left, c.bottom)))
@@ -154,11 +159,11 @@ TEST_F(CursorSpriteTest, QuadCornersAreZoomedAndTruncatedTowardZero)
 TEST_F(CursorSpriteTest, ZoomFollowsEachAxisOnItsOwn)
 {
     build();
-    sprite.setScale(0.4f, 1.0f / 3.0f);
-    EXPECT_EQ(sprite.zoomX, float(1.0 / double(0.4f)));
-    EXPECT_EQ(sprite.zoomY, float(1.0 / double(1.0f / 3.0f)));
+    const Geometry resized = scaled({320, 200}, {800, 600});
+    EXPECT_EQ(resized.zoomX, float(1.0 / double(0.4f)));
+    EXPECT_EQ(resized.zoomY, float(1.0 / double(1.0f / 3.0f)));
     sprite.setPos(400, 300);
-    sprite.draw();
+    sprite.draw(resized);
     EXPECT_THAT(callsStartingWith("glVertex2i"),
                 ElementsAre(vertex(380, 276), vertex(420, 276), vertex(420, 324), vertex(380, 324)));
 }
@@ -168,7 +173,7 @@ TEST_F(CursorSpriteTest, EachFrameIsShownForEightDrawsInTurn)
     build();
     for (int draw = 1; draw <= 33; ++draw) {
         callLog().clear();
-        sprite.draw();
+        sprite.draw(unscaled);
         const int frame = ((draw - 1) / 8) % 4;
         const std::vector<std::string> coords = callsStartingWith("glTexCoord2f");
         char u0[16], u1[16];
@@ -182,16 +187,15 @@ TEST_F(CursorSpriteTest, EachFrameIsShownForEightDrawsInTurn)
     }
 }
 
-TEST_F(CursorSpriteTest, SetScaleChangesTheSizeButNotTheAnimation)
+TEST_F(CursorSpriteTest, ANewGeometryChangesTheSizeButNotTheAnimation)
 {
     build();
     for (int i = 0; i < 11; ++i)
-        sprite.draw();
-    sprite.setScale(0.5f, 0.5f);
+        sprite.draw(unscaled);
     EXPECT_EQ(sprite.animFrame, 1);
     EXPECT_EQ(sprite.animTick, 3);
     callLog().clear();
-    sprite.draw();
+    sprite.draw(scaled({320, 240}, {640, 480}));
     EXPECT_EQ(firstTexCoord(), "glTexCoord2f(0.25,0)");
     EXPECT_EQ(callsStartingWith("glVertex2i").at(0), vertex(-16, -16));
 }
@@ -199,14 +203,23 @@ TEST_F(CursorSpriteTest, SetScaleChangesTheSizeButNotTheAnimation)
 TEST_F(CursorSpriteTest, DrawWithoutTextureMakesNoCallButAnimates)
 {
     for (int i = 0; i < 8; ++i)
-        sprite.draw();
+        sprite.draw(unscaled);
     EXPECT_EQ(sprite.animFrame, 1);
     EXPECT_EQ(sprite.animTick, 0);
     for (int i = 8; i < 32; ++i)
-        sprite.draw();
+        sprite.draw(unscaled);
     EXPECT_EQ(sprite.animFrame, 0);
     EXPECT_EQ(sprite.animTick, 0);
     EXPECT_THAT(callLog(), IsEmpty());
+}
+
+TEST_F(CursorSpriteTest, RebuildingReplacesTheTextureItHad)
+{
+    build();
+    sprite.buildTexture();
+    EXPECT_EQ(callLog().at(0), "glDeleteTextures(1,1)");
+    EXPECT_EQ(sprite.texture, 2u);
+    EXPECT_THAT(fakeGlLiveTextures(), ElementsAre(2u));
 }
 
 TEST_F(CursorSpriteTest, DestructorDeletesOnlyATextureItHas)

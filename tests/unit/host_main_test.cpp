@@ -118,9 +118,10 @@ protected:
         fakeGlReset();
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
-        unsetenv("SDL_VIDEODRIVER");
-        windowWidth = windowHeight = 0;
-        scaleX = scaleY = 0;
+        geometry = Geometry{};
+        // A case that sets a variable and then fails must not leave it to the next one.
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
+            unsetenv(name);
         currentGame = &game;
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
@@ -180,8 +181,8 @@ TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
         game.height = height;
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(count("SDL_SetVideoMode(640,480,0,18)"), 1u) << "height " << height;
-        EXPECT_EQ(scaleX, 0.5f);
-        EXPECT_EQ(scaleY, static_cast<float>(height / 480.0));
+        EXPECT_EQ(geometry.scaleX, 0.5f);
+        EXPECT_EQ(geometry.scaleY, static_cast<float>(height / 480.0));
         EXPECT_EQ(count("glViewport(0,0,640,480)"), 1u);
     }
 }
@@ -256,10 +257,10 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
-    EXPECT_EQ(scaleX, 0.4f);
-    EXPECT_EQ(scaleY, static_cast<float>(1.0 / 3.0));
-    EXPECT_EQ(windowWidth, 800);
-    EXPECT_EQ(windowHeight, 600);
+    EXPECT_EQ(geometry.scaleX, 0.4f);
+    EXPECT_EQ(geometry.scaleY, static_cast<float>(1.0 / 3.0));
+    EXPECT_EQ(geometry.window.width, 800);
+    EXPECT_EQ(geometry.window.height, 600);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
     EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown()"));
     EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
@@ -451,7 +452,7 @@ TEST_F(HostMain, FrameTheHostCannotShowIsRefusedBeforeAnyWindow)
 
 TEST_F(HostMain, FrameTheTextureCannotHoldIsRefusedWithBothNumbers)
 {
-    fakeGlSetMaxTextureSize(256);
+    fakeGlSetInteger(GL_MAX_TEXTURE_SIZE, {256});
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), 1);
     expectRefusal(::testing::internal::GetCapturedStderr(),
@@ -559,6 +560,234 @@ TEST_F(HostMain, SecondStopSignalEndsTheProcessAtOnce)
         EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(128 + c.second), "^$")
             << "signals " << c.first << ", " << c.second;
     }
+}
+
+
+constexpr Uint32 windowFlags = SDL_OPENGL | SDL_RESIZABLE;
+constexpr Uint32 fullscreenFlags = SDL_OPENGL | SDL_FULLSCREEN;
+
+std::string videoMode(int w, int h, Uint32 flags)
+{
+    return "SDL_SetVideoMode(" + std::to_string(w) + "," + std::to_string(h) + ",0," + std::to_string(flags) + ")";
+}
+
+SDL_Event altKey(Uint8 type, SDLKey sym)
+{
+    SDL_Event e = keyEvent(type, sym);
+    e.key.keysym.mod = KMOD_LALT;
+    return e;
+}
+
+// The full uploads of the screen texture (its first one, and each one after a rebuild).
+std::vector<const FakeGlUpload*> fullScreenUploads()
+{
+    std::vector<const FakeGlUpload*> found;
+    for (const FakeGlUpload& upload : fakeGlUploads())
+        if (upload.format == GL_RGB && !upload.sub)
+            found.push_back(&upload);
+    return found;
+}
+
+TEST_F(HostMain, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
+{
+    struct Case {
+        int frameWidth;
+        int desktopW, desktopH;
+        int windowW, windowH;
+    } cases[] = {
+        {320, 1280, 1024, 640, 480},
+        {640, 1280, 960, 1280, 960},     // fits exactly: unchanged
+        {1024, 1280, 1024, 1280, 960},
+        {1024, 1024, 1280, 1024, 768},
+        {1024, 0, 0, 2048, 1536},        // SDL cannot tell: as asked
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        game.width = c.frameWidth;
+        game.height = 8;
+        fakeSdl().desktopWidth = c.desktopW;
+        fakeSdl().desktopHeight = c.desktopH;
+        EXPECT_EQ(run(), 0);
+        const std::string opened = videoMode(c.windowW, c.windowH, windowFlags);
+        EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"), ElementsAre(opened)) << c.frameWidth;
+        EXPECT_LT(indexOf("SDL_GetVideoInfo()"), indexOf(opened));
+        EXPECT_EQ(count("glViewport(0,0," + std::to_string(c.windowW) + "," + std::to_string(c.windowH) + ")"), 1u);
+    }
+}
+
+TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
+{
+    struct Case {
+        const char* what;
+        std::vector<SDL_Event> storm;
+        int w, h;           // where the window ends
+        bool modeSet;
+    };
+    const Case cases[] = {
+        {"alternating sizes, then a last one",
+         {resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(700, 500)},
+         700, 500, true},
+        {"sizes below 1 are ignored", {resizeEvent(900, 700), resizeEvent(0, 0), resizeEvent(-3, 400), resizeEvent(500, 0)},
+         900, 700, true},
+        {"nothing but sizes below 1", {resizeEvent(0, 0), resizeEvent(0, 300)}, 640, 480, false},
+        {"above the viewport limit, clamped to it", {resizeEvent(33000, 33000)}, 16384, 16384, true},
+        {"each way on its own", {resizeEvent(20000, 300)}, 16384, 300, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        game.doneAfterTicks = 2;
+        std::vector<SDL_Event> drain = c.storm;
+        drain.push_back(motionEvent(Uint16(c.w - 1), Uint16(c.h - 1)));
+        drain.push_back(motionEvent(Uint16(c.w + 40), 0));
+        fakeSdl().drains = {{}, drain};
+        EXPECT_EQ(run(), 0);
+        std::vector<std::string> modes = {videoMode(640, 480, windowFlags)};
+        if (c.modeSet)
+            modes.push_back(videoMode(c.w, c.h, windowFlags));
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), modes) << c.what;
+        const std::string viewport = "glViewport(0,0," + std::to_string(c.w) + "," + std::to_string(c.h) + ")";
+        EXPECT_EQ(count(viewport), c.modeSet ? 1u : 2u) << c.what << ": the second frame at the last size";
+        // The motion behind the storm maps by the last size: its last pixel, then past its edge.
+        EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(319,199)", "game.mouseMove(319,0)"))
+            << c.what;
+    }
+}
+
+TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
+{
+    // Each frame sleeps 10 ms, so the drains below are 10 ms apart.
+    game.doneAfterTicks = 30;
+    fakeSdl().drains = {{}, {resizeEvent(1, 1)}, {resizeEvent(1200, 900)}, {resizeEvent(1, 1)},
+                        {resizeEvent(1200, 900), resizeEvent(700, 500)}};
+    for (int quiet = 0; quiet < 9; ++quiet)
+        fakeSdl().drains.push_back({});
+    fakeSdl().drains.push_back({motionEvent(699, 0)});
+    fakeSdl().drains.push_back({resizeEvent(800, 600)});  // a new burst, long after
+    EXPECT_EQ(run(), 0);
+    EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
+                ElementsAre(videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags),
+                            videoMode(700, 500, windowFlags), videoMode(800, 600, windowFlags)));
+    // The mode follows 100 ms after the last resize: nine drains of 10 ms, then the tenth.
+    const size_t set = indexOf(videoMode(700, 500, windowFlags));
+    EXPECT_EQ(std::count(callLog().begin(), callLog().begin() + long(set), "SDL_Delay(10)"), 14);
+    // Meanwhile the geometry already follows the last size, for drawing and the pointer.
+    EXPECT_LT(indexOf("glViewport(0,0,700,500)"), set);
+    EXPECT_EQ(count("game.mouseMove(319,0)"), 1u);
+}
+
+TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
+{
+    game.doneAfterTicks = 5;
+    game.cursorVisible = 1;
+    game.paletteChangeAtTick = 0;
+    fakeSdl().drains = {
+        {},
+        {resizeEvent(800, 600)},
+        {keyEvent(SDL_KEYDOWN, SDLK_F11), keyEvent(SDL_KEYUP, SDLK_F11)},
+        // Alt is let go before Return: that release is still the host's.
+        {altKey(SDL_KEYDOWN, SDLK_RETURN), keyEvent(SDL_KEYUP, SDLK_RETURN)},
+        {keyEvent(SDL_KEYDOWN, SDLK_RETURN)},
+    };
+    EXPECT_EQ(run(), 0);
+    EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
+                ElementsAre(videoMode(640, 480, windowFlags), videoMode(800, 600, windowFlags),
+                            videoMode(1280, 1024, fullscreenFlags), videoMode(800, 600, windowFlags)));
+    EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(4,1)"));
+    EXPECT_EQ(count("glViewport(0,0,1280,1024)"), 1u);
+    // Entering and leaving each make both textures anew, and the whole frame goes up again
+    // through the palette flagged in the first frame (colour 1 is white).
+    EXPECT_EQ(callsStartingWith("glDeleteTextures").size(), 6u) << "two at each change, two at the end";
+    const std::vector<const FakeGlUpload*> uploads = fullScreenUploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    for (const FakeGlUpload* upload : uploads) {
+        ASSERT_FALSE(upload->bytes.empty());
+        EXPECT_EQ(upload->bytes[0] | upload->bytes[1] << 8, 0xFFFF);
+    }
+    EXPECT_EQ(count("glTexImage2D(GL_TEXTURE_2D,0,GL_ALPHA,64,16,0,GL_ALPHA,GL_UNSIGNED_BYTE,pixels)"), 3u);
+    EXPECT_LT(indexOf(videoMode(1280, 1024, fullscreenFlags)), indexOf("glDeleteTextures(1,2)"));
+}
+
+TEST_F(HostMain, FullscreenSettingStartsAtTheDesktopSize)
+{
+    setenv("TESSIVAL_FULLSCREEN", "yes", 1);
+    game.doneAfterTicks = 2;
+    fakeSdl().drains = {{}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}};
+    EXPECT_EQ(run(), 0);
+    unsetenv("TESSIVAL_FULLSCREEN");
+    EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
+                ElementsAre(videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)));
+    EXPECT_LT(indexOf("SDL_GetVideoInfo()"), indexOf(videoMode(1280, 1024, fullscreenFlags)));
+    EXPECT_LT(indexOf("glViewport(0,0,1280,1024)"), indexOf("glViewport(0,0,640,480)"));
+}
+
+TEST_F(HostMain, AspectScaleDrawsThePictureBetweenBarsAndMapsThePointerFromIt)
+{
+    setenv("TESSIVAL_SCALE", "aspect", 1);
+    game.doneAfterTicks = 2;
+    game.cursorVisible = 1;
+    fakeSdl().drains = {{}, {resizeEvent(1000, 500), motionEvent(20, 250), motionEvent(500, 250)}};
+    EXPECT_EQ(run(), 0);
+    unsetenv("TESSIVAL_SCALE");
+    // 4:3 in 1000 x 500: 666 x 500 at x 167.
+    EXPECT_EQ(count("glVertex2i(167,0)"), 1u);
+    EXPECT_EQ(count("glVertex2i(833,500)"), 1u);
+    EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(0,100)", "game.mouseMove(160,100)"));
+}
+
+TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
+{
+    struct Case {
+        const char* what;
+        bool fullscreenSetting;
+        std::function<bool(int, int, Uint32)> refuse;
+        std::vector<SDL_Event> drain;
+        std::vector<std::string> modes;
+        const char* line;
+    };
+    const auto fullscreen = [](int, int, Uint32 flags) { return (flags & SDL_FULLSCREEN) != 0; };
+    const Case cases[] = {
+        {"fullscreen at start", true, fullscreen, {},
+         {videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)},
+         "tessival: cannot switch to fullscreen at 1280x1024, opening a window instead: fake SDL error\n"},
+        {"fullscreen from F11", false, fullscreen, {keyEvent(SDL_KEYDOWN, SDLK_F11)},
+         {videoMode(640, 480, windowFlags), videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)},
+         "tessival: the system refused the fullscreen mode at 1280x1024, keeping the window at 640x480: "
+         "fake SDL error\n"},
+        {"a window size", false, [](int w, int, Uint32) { return w == 900; }, {resizeEvent(900, 700)},
+         {videoMode(640, 480, windowFlags), videoMode(900, 700, windowFlags), videoMode(640, 480, windowFlags)},
+         "tessival: the system refused the window mode at 900x700, keeping the window at 640x480: "
+         "fake SDL error\n"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.fullscreenSetting)
+            setenv("TESSIVAL_FULLSCREEN", "yes", 1);
+        game.doneAfterTicks = 3;
+        fakeSdl().refuseMode = c.refuse;
+        fakeSdl().drains = {{}, c.drain};
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(), 0) << c.what;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.what;
+        unsetenv("TESSIVAL_FULLSCREEN");
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), c.modes) << c.what;
+        EXPECT_EQ(count("game.tick()"), 3u) << c.what;
+        EXPECT_EQ(callsStartingWith("glViewport(0,0,640,480)").size(), 3u) << c.what;
+    }
+}
+
+TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
+{
+    game.doneAfterTicks = 5;
+    // The window opens; fullscreen is refused, and so is the window set again after it (the
+    // call being made is already in the log).
+    fakeSdl().refuseMode = [](int w, int, Uint32) { return w != 640 || callsStartingWith("SDL_SetVideoMode").size() > 2; };
+    fakeSdl().drains = {{}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count("game.tick()"), 1u);
+    EXPECT_EQ(count("game.shutdown()"), 1u);
+    EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
 } // namespace

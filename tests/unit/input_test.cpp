@@ -1,8 +1,8 @@
 // input_test.cpp: translateKey, translateButton and translateMotion against a recording game.
 //
-// Covers the key and button tables (including what must give nothing), the pressed flag, and
-// the precision of the motion mapping through scaleX and scaleY. The drain itself (resize and
-// quit in the same queue) is the host loop's test.
+// Covers the key and button tables (including what must give nothing), the pressed flag, the
+// host's own keys, and the motion mapping through the geometry: its precision and its
+// clamping. The drain itself (resize and quit in the same queue) is the host loop's test.
 #include "host/input.h"
 
 #include "host/game_stub.h"
@@ -125,17 +125,18 @@ TEST(TranslateKey, ReleaseWithoutAPressIsStillForwarded)
 
 class TranslateMotion : public ::testing::Test {
 protected:
-    void TearDown() override
+    void TearDown() override { geometry = Geometry{}; }
+
+    // The whole window for the frame, as at start and after a plain resize.
+    static Geometry stretched(Size window, Size frame)
     {
-        scaleX = 0;
-        scaleY = 0;
+        return makeGeometry(ScaleMode::stretch, window, frame, window);
     }
 
-    // Game pixels for one motion event under the given scale factors.
-    std::string mapped(float sx, float sy, uint16_t x, uint16_t y)
+    // Game pixels for one motion event under the given geometry.
+    std::string mapped(const Geometry& shown, uint16_t x, uint16_t y)
     {
-        scaleX = sx;
-        scaleY = sy;
+        geometry = shown;
         RecordingGame game;
         CursorSprite cursor;
         translateMotion(&game, cursor, x, y);
@@ -143,44 +144,44 @@ protected:
     }
 };
 
-TEST_F(TranslateMotion, ProductsInDoubleTruncatedTowardZero)
+TEST_F(TranslateMotion, ProductsInDoubleTruncatedTowardZeroAndClampedToTheFrame)
 {
     struct Case {
         const char* what;
-        float sx, sy;
+        Size window, frame;
         uint16_t x, y;
         int gameX, gameY;
     };
     const Case cases[] = {
-        {"half scale, x 0", 0.5f, 0.5f, 0, 0, 0, 0},
-        {"half scale, x 1", 0.5f, 0.5f, 1, 1, 0, 0},
-        {"half scale, x 2", 0.5f, 0.5f, 2, 2, 1, 1},
-        {"half scale, x 3", 0.5f, 0.5f, 3, 3, 1, 1},
-        {"last window column", 0.5f, float(200.0 / 480), 639, 479, 319, 199},
-        {"320 over 368 at x 23 (a float product would give 20)", float(320.0 / 368), 0.5f, 23, 0, 19, 0},
-        {"no sign extension of the 16-bit position", 0.5f, 0.5f, 65535, 40000, 32767, 20000},
+        {"half scale, x 0", {640, 480}, {320, 240}, 0, 0, 0, 0},
+        {"half scale, x 1", {640, 480}, {320, 240}, 1, 1, 0, 0},
+        {"half scale, x 2", {640, 480}, {320, 240}, 2, 2, 1, 1},
+        {"half scale, x 3", {640, 480}, {320, 240}, 3, 3, 1, 1},
+        {"last window column", {640, 480}, {320, 200}, 639, 479, 319, 199},
+        {"320 over 368 at x 23 (a float product would give 20)", {368, 480}, {320, 240}, 23, 0, 19, 0},
+        {"the window's width and height give the last pixel", {640, 480}, {320, 200}, 640, 480, 319, 199},
+        // Sign-extended, these would be negative and clamp to 0 instead.
+        {"no sign extension of the 16-bit position", {640, 480}, {320, 240}, 65535, 40000, 319, 239},
+        {"far outside a 1 x 1 window (the factor is 320)", {1, 1}, {320, 200}, 620, 3, 319, 199},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mapped(c.sx, c.sy, c.x, c.y), moveCall(c.gameX, c.gameY)) << c.what;
+        EXPECT_EQ(mapped(stretched(c.window, c.frame), c.x, c.y), moveCall(c.gameX, c.gameY)) << c.what;
 }
 
 TEST_F(TranslateMotion, ScaleIsReadAtEachEvent)
 {
     RecordingGame game;
     CursorSprite cursor;
-    scaleX = 0.5f;
-    scaleY = 0.5f;
+    geometry = stretched({640, 480}, {320, 240});
     translateMotion(&game, cursor, 100, 50);
-    scaleX = 0.4f;
-    scaleY = float(1.0 / 3);
+    geometry = stretched({800, 600}, {320, 200});
     translateMotion(&game, cursor, 100, 50);
     EXPECT_THAT(game.calls, ElementsAre(moveCall(50, 25), moveCall(40, 16)));
 }
 
 TEST_F(TranslateMotion, GameHearsFirstThenTheSpriteMovesToTheWindowPosition)
 {
-    scaleX = 0.5f;
-    scaleY = 0.5f;
+    geometry = stretched({640, 480}, {320, 240});
     RecordingGame game;
     CursorSprite cursor;
     game.cursor = &cursor;
@@ -190,6 +191,74 @@ TEST_F(TranslateMotion, GameHearsFirstThenTheSpriteMovesToTheWindowPosition)
     EXPECT_THAT(game.calls, ElementsAre(moveCall(50, 25) + " sprite at 7,9", moveCall(150, 100) + " sprite at 101,51"));
     EXPECT_EQ(cursor.x, 300);
     EXPECT_EQ(cursor.y, 200);
+}
+
+TEST_F(TranslateMotion, OverABarTheGameGetsTheEdgePixelAndTheSpriteStaysOnThePicture)
+{
+    // 1000 x 500 in aspect mode: the 4:3 picture is 666 x 500 at x 167, bars left and right.
+    geometry = makeGeometry(ScaleMode::aspect, {1000, 500}, {320, 200}, {640, 480});
+    struct Case {
+        const char* what;
+        uint16_t x, y;
+        int gameX, gameY;
+        int spriteX, spriteY;
+    } cases[] = {
+        {"left bar", 20, 250, 0, 100, 167, 250},
+        {"the picture's first column", 167, 0, 0, 0, 167, 0},
+        {"the picture's middle", 500, 250, 160, 100, 500, 250},
+        {"the picture's last column", 832, 499, 319, 199, 832, 499},
+        {"right bar", 990, 499, 319, 199, 832, 499},
+        {"past the window's corner", 1500, 900, 319, 199, 832, 499},
+    };
+    for (const Case& c : cases) {
+        RecordingGame game;
+        CursorSprite cursor;
+        translateMotion(&game, cursor, c.x, c.y);
+        EXPECT_THAT(game.calls, ElementsAre(moveCall(c.gameX, c.gameY))) << c.what;
+        EXPECT_EQ(cursor.x, c.spriteX) << c.what;
+        EXPECT_EQ(cursor.y, c.spriteY) << c.what;
+    }
+}
+
+TEST(HostKeys, F11F12AndAltReturnAreTheHostsAndNeverReachTheGame)
+{
+    struct Event {
+        int sym, mod, pressed;
+        HostKey expected;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"F11 press and release", {{SDLK_F11, 0, 1, HostKey::toggleFullscreen}, {SDLK_F11, 0, 0, HostKey::taken}}},
+        {"F11 with a modifier", {{SDLK_F11, KMOD_LSHIFT, 1, HostKey::toggleFullscreen}}},
+        {"F12 press and release", {{SDLK_F12, 0, 1, HostKey::screenshot}, {SDLK_F12, 0, 0, HostKey::taken}}},
+        {"left and right Alt with Return",
+         {{SDLK_RETURN, KMOD_LALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, KMOD_LALT, 0, HostKey::taken},
+          {SDLK_RETURN, KMOD_RALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, KMOD_RALT, 0, HostKey::taken}}},
+        {"Alt let go before Return: its release is still the host's",
+         {{SDLK_RETURN, KMOD_LALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, 0, 0, HostKey::taken},
+          {SDLK_RETURN, 0, 1, HostKey::none}, {SDLK_RETURN, 0, 0, HostKey::none}}},
+        {"Return alone, and with Ctrl or Shift, is the game's",
+         {{SDLK_RETURN, 0, 1, HostKey::none}, {SDLK_RETURN, KMOD_LCTRL, 0, HostKey::none},
+          {SDLK_RETURN, KMOD_LSHIFT, 1, HostKey::none}, {SDLK_RETURN, 0, 0, HostKey::none}}},
+        {"the second release SDL sends after a mode change is the host's too",
+         {{SDLK_RETURN, KMOD_LALT, 1, HostKey::toggleFullscreen}, {SDLK_RETURN, KMOD_LALT, 0, HostKey::taken},
+          {SDLK_RETURN, 0, 0, HostKey::taken}}},
+        {"Return pressed alone, released with Alt held, stays the game's",
+         {{SDLK_RETURN, 0, 1, HostKey::none}, {SDLK_RETURN, KMOD_LALT, 0, HostKey::none}}},
+        {"other keys with Alt are the game's",
+         {{SDLK_m, KMOD_LALT, 1, HostKey::none}, {SDLK_KP_ENTER, KMOD_LALT, 1, HostKey::none},
+          {SDLK_F10, 0, 1, HostKey::none}}},
+    };
+    for (const Case& c : cases) {
+        HostKeys keys;
+        for (size_t i = 0; i < c.events.size(); ++i) {
+            const Event& e = c.events[i];
+            EXPECT_EQ(hostKey(keys, e.sym, e.mod, e.pressed), e.expected) << c.what << ", event " << i;
+        }
+    }
 }
 
 }  // namespace

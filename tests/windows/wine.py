@@ -123,13 +123,14 @@ class WineSession:
         """Starts a Windows program under Wine, bounded by HOST_LIMIT; env adds variables."""
         number = len(self.runs)
         stderr_path = os.path.join(self.dir, f"stderr-{number}.txt")
-        with open(stderr_path, "wb") as stderr:
+        stdout_path = os.path.join(self.dir, f"stdout-{number}.txt")
+        with open(stderr_path, "wb") as stderr, open(stdout_path, "wb") as stdout:
             process = subprocess.Popen(
                 ["timeout", "-k", "5", str(HOST_LIMIT), "wine", exe, *args],
                 env={**self.env, **(env or {})}, cwd=cwd or os.path.dirname(exe),
-                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                stdin=subprocess.DEVNULL, stdout=stdout, stderr=stderr,
                 start_new_session=True)
-        run = Host(process, stderr_path)
+        run = Host(process, stderr_path, stdout_path)
         self.runs.append(run)
         return run
 

@@ -13,6 +13,7 @@ Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest opti
 import argparse
 import glob
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -20,8 +21,8 @@ import sys
 import unittest
 import zipfile
 
-from wine import HOST_LIMIT, WineSession, poll, windows_path
-from e2e import picture_mismatches
+from wine import HOST_LIMIT, Shot, WineSession, poll, windows_path
+from e2e import SCREEN, picture_mismatches
 
 GAME_SIZE = (320, 200)
 config = argparse.Namespace(build=None, source=None)
@@ -148,6 +149,76 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
+
+    def unix_path(self, path):
+        return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
+                              text=True, timeout=20, check=True).stdout.strip()
+
+    def test_settings_from_appdata_and_f12_writes_a_png_into_the_pictures_folder(self):
+        folder = self.install("recorder")
+        # Wine sets %APPDATA% for its programs itself: ask it where that is.
+        app_data = subprocess.run(["wine", "cmd.exe", "/c", "echo %APPDATA%"], env=session.env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=60, check=True).stdout.strip()
+        conf = app_data + "\\Tessival\\tessival.conf"
+        # The folder is the bundled game's too, whose test wants none: what this test makes
+        # goes again afterwards.
+        conf_folder = os.path.dirname(self.unix_path(conf))
+        if os.path.exists(conf_folder):
+            self.addCleanup(os.remove, self.unix_path(conf))
+        else:
+            os.makedirs(conf_folder)
+            self.addCleanup(shutil.rmtree, conf_folder)
+        with open(self.unix_path(conf), "w") as f:
+            # The sharp filter on the way: its copy out of the window through Wine's OpenGL.
+            f.write("zoom = 2\r\nfilter = sharp\r\n")
+        run = self.start(folder, [windows_path(folder)])
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        session.activate(window)
+        session.xdotool("key", "F12")
+
+        def announced():
+            if not run.running():
+                raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                     f"stderr:\n{run.stderr()}")
+            return re.match(r"tessival: screenshot (.+)\r?\n", run.stdout())
+        path = poll(announced, "the screenshot line on standard output").group(1)
+        self.assertRegex(path, r"^C:\\users\\[^\\]+\\Pictures\\Tessival\\"
+                               r"tessival-\d{8}-\d{6}\.png$")
+        converted = subprocess.run(["/usr/bin/convert", self.unix_path(path), "ppm:-"], capture_output=True,
+                                   timeout=20, check=True)
+        shot = Shot(converted.stdout)
+        self.assertEqual((shot.width, shot.height), GAME_SIZE)
+        # The top left block is palette colour 1, full red in 6 bits: 255 once widened.
+        self.assertEqual(shot.rgb(0, 0), (255, 0, 0))
+        self.assertTrue(run.running(), "the program ended after the screenshot")
+        session.close_window(window)
+        self.assert_status(run, 0)
+        self.assertNotIn("input", [line[0] for line in read_record(folder)])
+        self.assertEqual(run.stderr().splitlines(), [f'tessival: {conf}:1: unknown key "zoom"'])
+
+    def test_f11_goes_fullscreen_and_back_with_the_picture_still_right(self):
+        # SDL 1.2 on Windows makes a new GL context when the mode's flags change: the picture
+        # shows only if the host made its textures again and sent the whole frame anew.
+        # Nearest filtering: at the screen's 5.12 rows per game row, linear blends the sample
+        # points on a block's first row a little.
+        folder = self.install("recorder")
+        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_FILTER": "nearest"})
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        for size in (SCREEN, (640, 480)):
+            with self.subTest(size=size):
+                session.activate(window)
+                session.xdotool("key", "F11")
+                window = poll(lambda: next((w for w in session.windows()
+                                            if session.geometry(w) == size), None),
+                              f"the game's window at {size}")
+                self.assert_picture(window, size)
+        self.assertEqual([line for line in read_record(folder) if line[0] == "input"], [],
+                         "F11 reached the game")
+        session.close_window(window)
+        self.assert_status(run, 0)
 
     def test_init_failure_shows_the_message_box(self):
         folder = self.install("recorder")

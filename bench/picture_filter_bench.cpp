@@ -1,0 +1,101 @@
+// picture_filter_bench.cpp: the draw cost per frame of each picture filter on real OpenGL.
+//
+// Mesa in an SDL window on a private Xvfb (tests/gl/gl_window.h). One row per filter and
+// window size: a 320x200 frame is uploaded once, then each iteration clears the window, draws
+// the picture over all of it and waits for the GL to finish (glFinish), so the time is the
+// drawing's own, without the buffer swap that every filter shares.
+#include "gl/gl_window.h"
+#include "render/gl_texture.h"
+#include "render/picture_filter.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int frameW = 320, frameH = 200;
+
+struct FilterRow {
+    const char* name;
+    FilterMode filter;
+};
+constexpr FilterRow filters[] = {
+    {"linear", FilterMode::linear}, {"nearest", FilterMode::nearest}, {"sharp", FilterMode::sharp}};
+
+struct WindowSize {
+    int w, h;
+};
+constexpr WindowSize sizes[] = {{640, 480}, {1920, 1080}};
+
+void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
+{
+    if (SDL_SetVideoMode(size.w, size.h, 0, SDL_OPENGL) == nullptr) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    // Mesa takes the drawable's new size at a buffer swap.
+    SDL_GL_SwapBuffers();
+    std::vector<uint8_t> frame(size_t(frameW) * frameH), palette(768);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t((i % frameW) / 8 + (i / frameW) / 8 * 40);
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = uint8_t((i * 37) % 64);
+    ScreenTexture screen;
+    screen.setPalette(palette.data());
+    screen.upload(frame.data(), frameW, frameH);
+    glViewport(0, 0, size.w, size.h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, size.w, size.h, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawPicture(screen, filter, 0, 0, size.w, size.h, size.w, size.h);
+        glFinish();
+    }
+    // The far corner must show the picture: a window larger than the X screen may be cut
+    // down to it, and a smaller picture would be measured under the larger one's name.
+    GLubyte corner[4] = {};
+    glReadPixels(size.w - 1, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    if (glGetError() != GL_NO_ERROR)
+        state.SkipWithError("a GL error was raised");
+    else if (corner[0] == 0 && corner[1] == 0 && corner[2] == 0)
+        state.SkipWithError("the window's far corner is not drawn: the window is smaller than asked");
+    releasePicture();
+    screen.release();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    GlWindow window;
+    if (!window.open(640, 480)) {
+        fprintf(stderr, "picture filter benchmarks skipped: %s\n", window.error.c_str());
+        return 0;
+    }
+    detectNpotSupport();
+    benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
+    for (const WindowSize& size : sizes) {
+        for (const FilterRow& row : filters) {
+            const std::string name = std::string("draw_") + row.name + "/" + std::to_string(size.w) + "x" +
+                                     std::to_string(size.h);
+            benchmark::RegisterBenchmark(name.c_str(), drawRow, row.filter, size)->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,63 @@
+// display_mode.h: the window's video mode over a run: opening, resizes and fullscreen.
+//
+// Opening reads the desktop's size first and fits the window into it. Resizes and fullscreen
+// toggles are only noted while the event queue drains (the geometry follows at once, so the
+// pointer motion behind them maps by the new size); applyDisplayMode then asks SDL for the
+// last wanted mode, at most once per drain. Within a burst of resizes only the first and,
+// once they have stopped, the last are set: every mode set resizes the window again, and one
+// set while the user is still resizing can land after the user's last size and undo it.
+// Writes the host's geometry (host_state.h). Knows nothing of textures: the caller rebuilds
+// them when the result says the mode changed.
+#ifndef TESSIVAL_DISPLAY_MODE_H
+#define TESSIVAL_DISPLAY_MODE_H
+
+#include <stdint.h>
+
+#include "host/settings.h"
+#include "render/geometry.h"
+
+struct Display {
+    ScaleMode scale = ScaleMode::stretch;
+    Size frame{0, 0};
+    Size shape{0, 0};        // the size asked for at opening: the aspect mode's proportions
+    Size desktop{0, 0};      // read before the first mode; 0 x 0 when SDL cannot tell
+    Size maxViewport{0, 0};  // GL_MAX_VIEWPORT_DIMS; 0 x 0 for no known limit
+    Size windowed{0, 0};     // the window size to show outside fullscreen
+    bool fullscreen = false; // wanted, and what the geometry shows
+    Size shownSize{0, 0};    // the mode SDL last set
+    bool shownFullscreen = false;
+    bool resizeNoted = false;     // a resize arrived since the mode was last set
+    bool resizeAtOnce = false;    // it began a burst of resizes: set without waiting
+    bool resizedBefore = false;   // the first resize of all begins a burst too
+    uint32_t lastResizeAt = 0;    // SDL_GetTicks of the latest resize
+};
+
+// How long resizes must have stopped before the mode follows the last one (the first of a
+// burst is followed at once).
+inline constexpr uint32_t resizeSettleMs = 100;
+
+enum class ModeChange {
+    none,     // SDL already shows the wanted mode
+    resized,  // same flags, new size: the GL context and its textures survive
+    newMode,  // fullscreen on or off, or a refused mode put back: textures may be gone
+    noWindow, // not even the previous mode could be set again
+};
+
+// 2 x width by 1.5 x width: the window's size before any fitting. Needs width >= 1.
+Size openingSize(int frameWidth);
+
+// Opens the window (or the fullscreen mode) for a frame; false when SDL gives no mode at all.
+// A fullscreen mode that is refused falls back to the window, with one line on stderr.
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame);
+
+// Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
+// limit clamped to it; ignored in fullscreen, whose size is the desktop's.
+void requestResize(Display& display, int w, int h);
+// Notes a switch into or out of fullscreen.
+void requestFullscreenToggle(Display& display);
+
+// Sets the wanted mode if SDL does not show it yet. A refused mode leaves the one SDL had,
+// set again, and one line on stderr.
+ModeChange applyDisplayMode(Display& display);
+
+#endif

@@ -1,0 +1,132 @@
+// user_files_linux.cpp: the user's folders and files on Linux, by the XDG base directory rules.
+//
+// The settings file is $XDG_CONFIG_HOME/tessival/tessival.conf, ~/.config/... when that is
+// unset or not absolute (as the rules require); screenshots go to ~/Pictures/Tessival. Files
+// are plain POSIX calls.
+#include "platform/user_files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char pathSeparator = '/';
+
+std::string homeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+std::string settingsFilePath()
+{
+    const char* config = getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return std::string(config) + "/tessival/tessival.conf";
+    const std::string home = homeFolder();
+    return home.empty() ? home : home + "/.config/tessival/tessival.conf";
+}
+
+std::string defaultScreenshotsFolder()
+{
+    const std::string home = homeFolder();
+    return home.empty() ? home : home + "/Pictures/Tessival";
+}
+
+bool readVariable(const char* name, std::string& value)
+{
+    const char* text = getenv(name);
+    if (!text)
+        return false;
+    value = text;
+    return true;
+}
+
+FileRead readWholeFile(const std::string& path, std::string& text, std::string& reason)
+{
+    text.clear();
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) {
+        if (errno == ENOENT)
+            return FileRead::missing;
+        reason = strerror(errno);
+        return FileRead::failed;
+    }
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, count);
+    // A folder opens but does not read.
+    const bool failed = ferror(file) != 0;
+    const int error = errno;
+    fclose(file);
+    if (failed) {
+        text.clear();
+        reason = strerror(error);
+        return FileRead::failed;
+    }
+    return FileRead::ok;
+}
+
+bool createFolders(const std::string& path, std::string& reason)
+{
+    // Each folder on the way down, then the folder itself; existing ones are fine.
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+            reason = part + ": " + strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        reason = path + ": not a folder";
+        return false;
+    }
+    return true;
+}
+
+FileCreate createFileExclusively(const std::string& path, FILE*& file, std::string& reason)
+{
+    file = nullptr;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return FileCreate::exists;
+        reason = strerror(errno);
+        return FileCreate::failed;
+    }
+    file = fdopen(fd, "wb");
+    if (!file) {
+        reason = strerror(errno);
+        close(fd);
+        unlink(path.c_str());
+        return FileCreate::failed;
+    }
+    return FileCreate::created;
+}
+
+void removeFile(const std::string& path)
+{
+    unlink(path.c_str());
+}
+
+std::string absolutePath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char* current = getcwd(nullptr, 0);
+    if (!current)
+        return path;
+    const std::string result = std::string(current) + "/" + path;
+    free(current);
+    return result;
+}

@@ -1,0 +1,74 @@
+// geometry.cpp: placing the picture by the scale mode, and mapping pointer positions.
+//
+// Sizes are multiplied in 64 bits, so no window or frame size the host accepts can overflow.
+#include "render/geometry.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t clampTo(int64_t value, int32_t low, int32_t high)
+{
+    return int32_t(std::min<int64_t>(std::max<int64_t>(value, low), high));
+}
+
+Rect centred(Size picture, Size window)
+{
+    return Rect{(window.width - picture.width) / 2, (window.height - picture.height) / 2,
+                picture.width, picture.height};
+}
+
+// One rounding only: the quotient in double, then to float.
+float ratio(int32_t numerator, int32_t denominator)
+{
+    return float(double(numerator) / denominator);
+}
+
+}  // namespace
+
+Size fitShape(Size shape, Size bounds)
+{
+    Size fitted = bounds;
+    // Compare the proportions by cross-multiplying: the side that runs out first bounds the
+    // other.
+    if (int64_t(bounds.width) * shape.height <= int64_t(bounds.height) * shape.width)
+        fitted.height = int32_t(int64_t(bounds.width) * shape.height / shape.width);
+    else
+        fitted.width = int32_t(int64_t(bounds.height) * shape.width / shape.height);
+    return Size{std::max(fitted.width, 1), std::max(fitted.height, 1)};
+}
+
+Geometry makeGeometry(ScaleMode mode, Size window, Size frame, Size shape)
+{
+    Geometry g;
+    g.window = window;
+    g.frame = frame;
+    g.picture = Rect{0, 0, window.width, window.height};
+    const int32_t whole = std::min(window.width / frame.width, window.height / frame.height);
+    if (mode == ScaleMode::integer && whole >= 1)
+        g.picture = centred(Size{frame.width * whole, frame.height * whole}, window);
+    else if (mode != ScaleMode::stretch)
+        g.picture = centred(fitShape(shape, window), window);
+    g.scaleX = ratio(frame.width, g.picture.width);
+    g.scaleY = ratio(frame.height, g.picture.height);
+    g.zoomX = float(1.0 / double(g.scaleX));
+    g.zoomY = float(1.0 / double(g.scaleY));
+    return g;
+}
+
+Point windowToFrame(const Geometry& g, int64_t x, int64_t y)
+{
+    // The product of an integer and the exact float factor is exact in double; rounding it to
+    // float first could push a coordinate over to the next game pixel (320 / 368 at x = 23).
+    const double frameX = double(x - g.picture.x) * double(g.scaleX);
+    const double frameY = double(y - g.picture.y) * double(g.scaleY);
+    // Clamped while still in double: a position far outside must not overflow the conversion.
+    return Point{int32_t(std::clamp(frameX, 0.0, double(g.frame.width - 1))),
+                 int32_t(std::clamp(frameY, 0.0, double(g.frame.height - 1)))};
+}
+
+Point clampToPicture(const Geometry& g, int64_t x, int64_t y)
+{
+    return Point{clampTo(x, g.picture.x, g.picture.x + g.picture.width - 1),
+                 clampTo(y, g.picture.y, g.picture.y + g.picture.height - 1)};
+}

@@ -1,0 +1,168 @@
+// The settings: the parser's rules over a table of files and variables, and loadSettings
+// reading a real file from a private config folder with the variables set around it.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/settings.h"
+
+namespace {
+
+const std::string conf = "/c/tessival.conf";
+const std::string prefix = "tessival: " + conf + ":";
+const std::string scaleChoices = " is not one of stretch, aspect, integer";
+
+struct Expected {
+    ScaleMode scale;
+    FilterMode filter;
+    bool fullscreen;
+    std::string screenshots;
+};
+
+TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
+{
+    const ScaleMode st = ScaleMode::stretch, as = ScaleMode::aspect, in = ScaleMode::integer;
+    const FilterMode li = FilterMode::linear, ne = FilterMode::nearest, sh = FilterMode::sharp;
+    struct Case {
+        const char* what;
+        std::string file;
+        SettingsVariables variables;
+        Expected expected;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"nothing", "", {}, {st, li, false, ""}, {}},
+        {"every key, spaces, comments, blank lines",
+         "# display\n\n  scale=aspect\nfilter   =   nearest  \n\t# fullscreen = yes\n"
+         "fullscreen = yes\nscreenshots = /home/p/My Shots #1\n",
+         {}, {as, ne, true, "/home/p/My Shots #1"}, {}},
+        {"CRLF line ends, a byte order mark, no final line break, any case",
+         "\xEF\xBB\xBFScale = Integer\r\nFILTER = Sharp\r\nfullscreen = ON", {}, {in, sh, true, ""}, {}},
+        {"the other ways to say yes and no", "fullscreen = 1\nfullscreen = true\n", {},
+         {st, li, true, ""}, {}},
+        {"the last of a repeated key wins", "fullscreen = on\nfullscreen = 0\nfilter = sharp\nfilter = false\n",
+         {}, {st, sh, false, ""},
+         {prefix + "4: filter: \"false\" is not one of linear, nearest, sharp"}},
+        {"a bad line leaves the others applied",
+         "scale = aspect\nzoom = 2\nscale = bogus\nfilter = nearest\nfullscreen = maybe\njust words\n"
+         "= yes\nscreenshots =\n",
+         {}, {as, ne, false, ""},
+         {prefix + "2: unknown key \"zoom\"", prefix + "3: scale: \"bogus\"" + scaleChoices,
+          prefix + "5: fullscreen: \"maybe\" is not one of no, yes, false, true, off, on, 0, 1",
+          prefix + "6: \"just words\" is not of the form key = value", prefix + "7: unknown key \"\"",
+          prefix + "8: screenshots: no folder given"}},
+        {"variables override the file key by key",
+         "scale = aspect\nfilter = sharp\nscreenshots = /file\n",
+         {{"TESSIVAL_FILTER", "nearest"}, {"TESSIVAL_FULLSCREEN", "yes"}}, {as, ne, true, "/file"}, {}},
+        {"every variable", "",
+         {{"TESSIVAL_SCALE", "integer"}, {"TESSIVAL_FILTER", "sharp"}, {"TESSIVAL_FULLSCREEN", "off"},
+          {"TESSIVAL_SCREENSHOTS", "shots"}},
+         {in, sh, false, "shots"}, {}},
+        {"a bad variable keeps the file's value", "scale = integer\n",
+         {{"TESSIVAL_SCALE", "bogus"}, {"TESSIVAL_SCREENSHOTS", ""}}, {in, li, false, ""},
+         {"tessival: TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "tessival: TESSIVAL_SCREENSHOTS: no folder given"}},
+        {"a variable's value is taken whole, spaces and all", "", {{"TESSIVAL_FILTER", " sharp"}},
+         {st, li, false, ""}, {"tessival: TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Settings s = parseSettings(c.file, conf, c.variables, warnings);
+        EXPECT_EQ(s.scale, c.expected.scale) << c.what;
+        EXPECT_EQ(s.filter, c.expected.filter) << c.what;
+        EXPECT_EQ(s.fullscreen, c.expected.fullscreen) << c.what;
+        EXPECT_EQ(s.screenshots, c.expected.screenshots) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+// A private home and config folder, and no TESSIVAL_* variable, for the test's duration.
+class LoadSettings : public ::testing::Test {
+protected:
+    std::string dir;
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tessival-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        setenv("HOME", (dir + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS"})
+            unsetenv(name);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"TESSIVAL_FILTER", "TESSIVAL_SCREENSHOTS"})
+            unsetenv(name);
+        EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+    std::string confPath() const { return dir + "/config/tessival/tessival.conf"; }
+    static void writeFile(const std::string& path, const std::string& text)
+    {
+        const std::string folder = path.substr(0, path.rfind('/'));
+        ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+        FILE* file = fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(text.c_str(), file);
+        fclose(file);
+    }
+    Settings load(std::string& errors) const
+    {
+        ::testing::internal::CaptureStderr();
+        Settings settings = loadSettings();
+        errors = ::testing::internal::GetCapturedStderr();
+        return settings;
+    }
+};
+
+TEST_F(LoadSettings, MissingFileIsSilentAndGivesTheDefaults)
+{
+    std::string errors;
+    const Settings s = load(errors);
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(s.scale, ScaleMode::stretch);
+    EXPECT_EQ(s.filter, FilterMode::linear);
+    EXPECT_FALSE(s.fullscreen);
+    EXPECT_EQ(s.screenshots, dir + "/home/Pictures/Tessival");
+}
+
+TEST_F(LoadSettings, ReadsTheConfigFolderAndLetsVariablesOverrideIt)
+{
+    writeFile(confPath(), "scale = aspect\nfilter = sharp\nzoom = 3\nscreenshots = ~/shots\n");
+    setenv("TESSIVAL_FILTER", "nearest", 1);
+    std::string errors;
+    const Settings s = load(errors);
+    EXPECT_EQ(errors, "tessival: " + confPath() + ":3: unknown key \"zoom\"\n");
+    EXPECT_EQ(s.scale, ScaleMode::aspect);
+    EXPECT_EQ(s.filter, FilterMode::nearest);
+    EXPECT_EQ(s.screenshots, dir + "/home/shots");
+
+    setenv("TESSIVAL_SCREENSHOTS", "~other/shots", 1);  // another user's home is not guessed at
+    EXPECT_EQ(load(errors).screenshots, "~other/shots");
+}
+
+TEST_F(LoadSettings, UnreadableFileGivesOneLineAndTheDefaults)
+{
+    // A folder where the file should be opens but cannot be read, even for root.
+    ASSERT_EQ(system(("mkdir -p '" + confPath() + "'").c_str()), 0);
+    std::string errors;
+    const Settings s = load(errors);
+    EXPECT_EQ(errors, "tessival: " + confPath() + ": cannot read the settings: Is a directory\n");
+    EXPECT_EQ(s.scale, ScaleMode::stretch);
+}
+
+TEST_F(LoadSettings, RelativeConfigHomeIsIgnoredAsTheBaseDirectoryRulesSay)
+{
+    setenv("XDG_CONFIG_HOME", "config", 1);
+    writeFile(dir + "/home/.config/tessival/tessival.conf", "filter = sharp\n");
+    std::string errors;
+    EXPECT_EQ(load(errors).filter, FilterMode::sharp);
+    EXPECT_EQ(errors, "");
+}
+
+} // namespace
