@@ -170,6 +170,8 @@ void SDL_Delay(Uint32 ms)
 {
     log("SDL_Delay", {ms});
     fakeSdl().ticks += ms;
+    if (fakeSdl().onDelay)
+        fakeSdl().onDelay();
 }
 
 Uint32 SDL_GetTicks(void)

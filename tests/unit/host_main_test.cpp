@@ -44,7 +44,6 @@ public:
     std::vector<std::string> args;
     char* errorBuffer = nullptr;
     std::function<void(VideoInfo&)> alterVideo;  // changes what getVideoInfo returns
-    std::function<void(int)> onTick;             // runs inside tick with the tick's number
 
     int init(int count, const char** a, char* errorText) override
     {
@@ -96,8 +95,6 @@ public:
         }
         if (messageAtTick && ticks == 0)
             strcpy(errorBuffer, messageAtTick);
-        if (onTick)
-            onTick(ticks);
         ++ticks;
     }
 };
@@ -529,17 +526,14 @@ TEST_F(HostMain, FirstStopSignalEndsTheLoopLikeAClose)
 {
     for (int number : {SIGINT, SIGTERM, SIGHUP}) {
         game.doneAfterTicks = 100;
-        game.onTick = [number](int tick) {
-            if (tick == 1)
-                raise(number);
-        };
+        fakeSdl().onDelay = [number] { raise(number); };
         EXPECT_EXIT(
             {
                 int status = run();
                 fprintf(stderr, "ticks %d, shutdowns %zu\n", game.ticks, count("game.shutdown()"));
                 exit(status);
             },
-            ::testing::ExitedWithCode(0), "^ticks 2, shutdowns 1\n$")
+            ::testing::ExitedWithCode(0), "^ticks 1, shutdowns 1\n$")
             << "signal " << number;
     }
 }
@@ -551,11 +545,11 @@ TEST_F(HostMain, SecondStopSignalEndsTheProcessAtOnce)
     } cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
     for (const Case& c : cases) {
         game.doneAfterTicks = 100;
-        // The game is stuck in its tick: it never returns to the loop between the two.
-        game.onTick = [c](int) {
+        // Both before the loop looks again, as when the game is stuck in its tick.
+        fakeSdl().onDelay = [c] {
             raise(c.first);
             raise(c.second);
-            fprintf(stderr, "the tick went on\n");
+            fprintf(stderr, "the frame went on\n");
         };
         EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(128 + c.second), "^$")
             << "signals " << c.first << ", " << c.second;
