@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """bench_table.py: prints the frame-path benchmark table from Google Benchmark JSON files.
 
-Each file is one run of one benchmark binary (stand-in GL, real GL). Every ratio compares rows
-of the same file: a row's time over the time of SDL's blit at the same size and pitch, and over
-the memcpy and memcmp floors at the same size. Below the table it says which targets the run
-meets. It only reports: the exit status is 0 whatever the figures are.
+Each file is one run of one benchmark binary (stand-in GL, real GL), every row repeated. A row's
+figure is the median of its repetitions, shown with their spread, and every ratio compares the
+medians of rows of the same file: a row's time over the time of SDL's blit at the same size and
+pitch, and over the memcpy and memcmp floors at the same size. Below the table it says which
+targets the run meets, and whether all are. It only reports: the exit status is 0 whatever the
+figures are.
 """
 import json
 import sys
@@ -15,29 +17,42 @@ COST_TARGETS = [
     ("upload_unchanged", "width", 3.0, "memcmp", "unchanged frame <= 3 x memcmp floor"),
     ("upload_unchanged", "pow2", 0.25, "sdl", "unchanged frame <= 0.25 x SDL blit (power-of-two pitch)"),
     ("upload_unchanged", "pow2", 3.0, "memcmp", "unchanged frame <= 3 x memcmp floor (power-of-two pitch)"),
-    ("upload_every_band", "width", 1.5, "sdl", "every band changed <= 1.5 x SDL blit"),
-    ("convertFrame", "width", 1.0, "sdl", "convertFrame at least SDL blit throughput"),
-    ("convertFrame", "width", 1 / 1.3, "sdl", "convertFrame at least 1.3 x SDL blit throughput (stretch)"),
+    ("upload_every_band", "width", 1.0, "sdl", "every band changed <= 1.0 x SDL blit"),
+    ("convertFrame", "width", 1 / 1.3, "sdl", "convertFrame at least 1.3 x SDL blit throughput"),
 ]
 
 ROW_ORDER = ["convertFrame", "sdl_blit", "upload_unchanged", "upload_one_band", "upload_every_band",
-             "upload_new_palette", "upload_whole_texture"]
+             "upload_new_palette", "upload_same_palette", "upload_whole_texture"]
 
 
 def load(path):
-    """Returns {(row, size, pitch or None): entry}, preferring the median of repetitions."""
+    """Returns the context and {(row, size, pitch or None): median entry}.
+
+    Each median entry also holds "spread": its slowest repetition minus its fastest, over the
+    median. A row run only once is its own median, with no spread.
+    """
     with open(path) as f:
         data = json.load(f)
-    rows = {}
+    rows, times = {}, {}
     for entry in data.get("benchmarks", []):
         aggregate = entry.get("aggregate_name")
         if aggregate not in (None, "median") or entry.get("error_occurred"):
             continue
         parts = entry["run_name"].split("/")
         key = (parts[0], parts[1], int(parts[2][len("pitch"):]) if len(parts) > 2 else None)
+        if aggregate is None:
+            times.setdefault(key, []).append(seconds(entry))
         if aggregate == "median" or key not in rows:
             rows[key] = entry
+    for key, t in times.items():
+        if len(t) > 1:
+            rows[key]["spread"] = (max(t) - min(t)) / seconds(rows[key])
     return data.get("context", {}), rows
+
+
+def repetitions(rows):
+    counts = sorted({entry.get("repetitions", 1) for entry in rows.values()})
+    return "/".join(str(count) for count in counts) if counts else "0"
 
 
 def seconds(entry):
@@ -59,12 +74,18 @@ def fmt(value, spec):
     return format(value, spec) if value is not None else "-"
 
 
+def spread(entry):
+    return f"{entry['spread'] * 100:.0f}%" if "spread" in entry else "-"
+
+
 def print_table(title, context, rows):
     print(f"\n{title}")
     extra = ", ".join(f"{k} {context[k]}" for k in ("gl", "LP_NUM_THREADS") if k in context)
     if extra:
         print(f"  ({extra})")
-    header = (f"  {'size':<10}{'pitch':>6}  {'row':<22}{'time us':>10}{'out MB/s':>10}"
+    print(f"  Medians of {repetitions(rows)} repetitions; spread: slowest minus fastest repetition,"
+          " over the median")
+    header = (f"  {'size':<10}{'pitch':>6}  {'row':<22}{'time us':>10}{'spread':>8}{'out MB/s':>10}"
               f"{'x SDL':>8}{'x memcpy':>10}{'x memcmp':>10}{'texels B/upload':>17}")
     print(header)
     print("  " + "-" * (len(header) - 2))
@@ -78,6 +99,7 @@ def print_table(title, context, rows):
                     continue
                 texels = entry.get("texel_bytes")
                 print(f"  {size:<10}{pitch:>6}  {row:<22}{seconds(entry) * 1e6:>10.1f}"
+                      f"{spread(entry):>8}"
                       f"{entry.get('bytes_per_second', 0) / 1e6:>10.0f}"
                       f"{fmt(ratio(rows, entry, ('sdl_blit', size, pitch)), '.3f'):>8}"
                       f"{fmt(ratio(rows, entry, ('memcpy', size, None)), '.2f'):>10}"
@@ -87,6 +109,7 @@ def print_table(title, context, rows):
             entry = rows.get((floor, size, None))
             if entry:
                 print(f"  {size:<10}{'':>6}  {floor + ' floor':<22}{seconds(entry) * 1e6:>10.1f}"
+                      f"{spread(entry):>8}"
                       f"{entry.get('bytes_per_second', 0) / 1e6:>10.0f}")
 
 
@@ -143,9 +166,16 @@ def main(argv):
             targets += texel_targets(real)
         else:
             print("\nUploads with real OpenGL: no rows (see the message above)")
-    print("\nTargets (pitch = frame width unless said; ratios are times, lower is cheaper)")
+    print("\nTargets, from the medians (pitch = frame width unless said; ratios are times, lower is cheaper)")
     for line in targets:
         print(line)
+    missed = sum(1 for line in targets if line.lstrip().startswith("NOT met"))
+    if not targets:
+        print("No target could be judged: rows are missing")
+    elif missed:
+        print(f"{missed} of {len(targets)} targets NOT met")
+    else:
+        print(f"Every target met ({len(targets)})")
     return 0
 
 

@@ -177,7 +177,7 @@ void runMemcmpFloor(benchmark::State& state, FrameSize size)
     setOutputBytes(state, size);
 }
 
-enum class Change { none, oneBand, everyBand, everyColour, wholeTexture };
+enum class Change { none, oneBand, everyBand, everyColour, sameColours, wholeTexture };
 
 struct UploadRow {
     const char* name;
@@ -189,6 +189,9 @@ constexpr UploadRow uploadRows[] = {
     {"upload_one_band", Change::oneBand},
     {"upload_every_band", Change::everyBand},
     {"upload_new_palette", Change::everyColour},
+    // The palette set again with the colours it had, as a game that flags it every frame does:
+    // it should cost what an unchanged frame costs.
+    {"upload_same_palette", Change::sameColours},
     // No shadow buffer (its allocation made to fail): the whole texture goes every frame.
     {"upload_whole_texture", Change::wholeTexture},
 };
@@ -222,6 +225,8 @@ void runUpload(benchmark::State& state, FrameSize size, bool powerOfTwo, Change 
         parity ^= 1;
         if (change == Change::everyColour)
             texture.setPalette(palette[parity]);
+        if (change == Change::sameColours)
+            texture.setPalette(palette[0]);
         texture.upload(frame[parity], size.w, size.h);
     }
     setOutputBytes(state, size);

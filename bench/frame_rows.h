@@ -14,7 +14,8 @@ void registerPeerRows();
 // convertFrame alone.
 void registerConvertRows();
 // ScreenTexture::upload of an unchanged frame, one changed band, every band changed, an
-// unchanged frame after a palette change of every colour, and the whole-texture path.
+// unchanged frame after a palette change of every colour and after the palette is set again
+// with the same colours, and the whole-texture path.
 void registerUploadRows();
 
 #endif

@@ -8,6 +8,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #ifndef GL_UNSIGNED_SHORT_5_6_5
 #define GL_UNSIGNED_SHORT_5_6_5 0x8363  // GL 1.2; headers that stop at 1.1 lack it
 #endif
@@ -16,8 +20,8 @@ bool npotSupported = false;
 
 namespace {
 
-// The two frame preconditions guard buffer bounds, so they stay on in release builds too:
-// they print as the standard assertion does and abort.
+// The frame preconditions guard buffer bounds, so they stay on in release builds too: they
+// print as the standard assertion does and abort.
 [[noreturn]] void assertionFailed(const char* expression, const char* file, int line, const char* function)
 {
     fprintf(stderr, "%s:%d: %s: Assertion `%s' failed.\n", file, line, function, expression);
@@ -36,17 +40,72 @@ namespace {
 // h / 8 comparisons.
 constexpr int H = 8;
 
-// glibc (before 2.39) copies blocks from about 2 KiB up to 512 KiB with rep movsb, which AMD
-// Zen 3 and 4 run at a fraction of their speed (several times slower, measured); a band copy
-// lands right in that range. Pieces below the threshold take glibc's vector loop instead.
-constexpr size_t copyPiece = 2048;
-
-void copyInPieces(void* destination, const void* source, size_t bytes)
+// One row of w (even) indices into dest through wide, the RGB565 table with each colour in a
+// 32-bit entry. With compare it also says whether any texel differs from what dest held,
+// which decides whether a band is sent; without, it returns false. With keep, the indices are
+// also stored there as they are read, which brings the previous frame up to date in the same
+// pass (a separate copy of each row measured up to 17% slower on a frame of all-changed bands).
+//
+// The table lookups are the cost, and the load ports their limit: eight indices come from one
+// 64-bit load and are taken apart in registers, and each colour goes straight from its 32-bit
+// entry into a vector register, so eight texels cost nine loads and one 16-byte store. Tried
+// and measured slower on random frames: a 65536-entry table of pixel pairs (256 KiB, missing
+// the first-level cache on most lookups, though twice as fast on frames of few colours), the
+// AVX2 gather, and eight 16-bit lookups from single-byte loads (what the compiler makes of a
+// plain unrolled loop).
+template <bool compare>
+bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest, uint8_t* keep = nullptr)
 {
-    for (size_t done = 0; done < bytes; done += copyPiece)
-        memcpy(static_cast<char*>(destination) + done, static_cast<const char*>(source) + done,
-               bytes - done < copyPiece ? bytes - done : copyPiece);
+    int x = 0;
+    bool differs = false;
+#if defined(__SSE2__)
+    __m128i changed = _mm_setzero_si128();
+    for (; x + 8 <= w; x += 8) {
+        uint64_t indices;
+        memcpy(&indices, source + x, sizeof indices);
+        if (keep)
+            memcpy(keep + x, &indices, sizeof indices);
+        // 32-bit halves: the compiler takes their bytes apart without 64-bit shifts.
+        const uint32_t low = uint32_t(indices), high = uint32_t(indices >> 32);
+        auto colour = [wide](uint32_t index) { return _mm_cvtsi32_si128(int(wide[index])); };
+        const __m128i p0 = _mm_unpacklo_epi16(colour(low & 255), colour((low >> 8) & 255));
+        const __m128i p1 = _mm_unpacklo_epi16(colour((low >> 16) & 255), colour(low >> 24));
+        const __m128i p2 = _mm_unpacklo_epi16(colour(high & 255), colour((high >> 8) & 255));
+        const __m128i p3 = _mm_unpacklo_epi16(colour((high >> 16) & 255), colour(high >> 24));
+        const __m128i texels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
+        __m128i* at = reinterpret_cast<__m128i*>(dest + x);
+        if (compare)
+            changed = _mm_or_si128(changed, _mm_xor_si128(texels, _mm_loadu_si128(at)));
+        _mm_storeu_si128(at, texels);
+    }
+    if (compare)
+        differs = _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; x < w; x += 2) {
+        if (keep)
+            memcpy(keep + x, source + x, 2);
+        const uint32_t pair = wide[source[x]] | wide[source[x + 1]] << 16;
+        if (compare) {
+            uint32_t old;
+            memcpy(&old, dest + x, sizeof old);
+            differs = differs || old != pair;
+        }
+        memcpy(dest + x, &pair, sizeof pair);
+    }
+    return differs;
 }
+
+void convertRows(const uint8_t* frame, int w, int h, const uint32_t* wide, uint16_t* dest, int pitch)
+{
+    ALWAYS_ASSERT((w & 1) == 0);
+    if (w <= 0)
+        return;
+    for (int r = 0; r < h; ++r)
+        convertRow<false>(frame + size_t(r) * size_t(w), w, wide, dest + size_t(r) * size_t(pitch));
+}
+
+// The largest power of two an int holds.
+constexpr int maxPowerOfTwo = 1 << 30;
 
 constexpr char npotExtension[] = "GL_ARB_texture_non_power_of_two";
 constexpr size_t npotExtensionLength = sizeof npotExtension - 1;
@@ -58,12 +117,12 @@ __attribute__((weak)) uint16_t* allocateTexels(size_t count)
     return static_cast<uint16_t*>(calloc(count, sizeof(uint16_t)));
 }
 
-void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
+void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
 {
     ALWAYS_ASSERT((w & 1) == 0);
     for (int r = 0; r < h; ++r) {
-        const uint8_t* source = frame + size_t(r) * w;
-        uint16_t* row = dest + size_t(r) * pitch;
+        const uint8_t* source = frame + size_t(r) * size_t(w);
+        uint16_t* row = dest + size_t(r) * size_t(pitch);
         for (int x = 0; x < w; x += 2) {
             // Little-endian: the low half lands on texel x.
             const uint32_t pair = uint32_t(table[source[x]]) | uint32_t(table[source[x + 1]]) << 16;
@@ -72,8 +131,19 @@ void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uin
     }
 }
 
+void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
+{
+    // Widening the table costs 256 stores, next to nothing beside a frame.
+    uint32_t wide[256];
+    for (int i = 0; i < 256; ++i)
+        wide[i] = table[i];
+    convertRows(frame, w, h, wide, dest, pitch);
+}
+
 int nextPowerOfTwo(int v)
 {
+    if (v > maxPowerOfTwo)
+        return 0;
     int power = 1;
     while (v > power)
         power *= 2;
@@ -116,12 +186,18 @@ void ScreenTexture::setPalette(const uint8_t* palette)
 {
     // Neither clamped nor masked: a component above 63 spills into the next field up, and red
     // bits above the sixth fall off the top. The game keeps its components in range.
+    bool recoloured = false;
     for (int i = 0; i < 256; ++i) {
         const unsigned red = palette[3 * i], green = palette[3 * i + 1], blue = palette[3 * i + 2];
-        palette565[i] = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
+        const uint16_t colour = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
+        recoloured = recoloured || colour != palette565[i];
+        palette565[i] = colour;
+        palette32[i] = colour;
     }
-    // Unchanged indices may now map to other colours.
-    previousValid = false;
+    // Unchanged indices may now map to other colours. A game may set the same palette every
+    // frame; then equal indices still decide, and an unchanged frame stays cheap.
+    if (recoloured)
+        previousValid = false;
 }
 
 void ScreenTexture::upload(const uint8_t* frame, int w, int h)
@@ -130,8 +206,10 @@ void ScreenTexture::upload(const uint8_t* frame, int w, int h)
         firstUpload(frame, w, h);
         return;
     }
+    // The buffers were sized for the first frame: another size would run past them.
+    ALWAYS_ASSERT(w == frameWidth && h == frameHeight);
     if (!shadow) {
-        convertFrame(frame, w, h, palette565, texels, texWidth);
+        convertRows(frame, w, h, palette32, texels, texWidth);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texWidth, texHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
         return;
@@ -140,7 +218,10 @@ void ScreenTexture::upload(const uint8_t* frame, int w, int h)
     ALWAYS_ASSERT((w & 1) == 0);
     glBindTexture(GL_TEXTURE_2D, texture);
     ALWAYS_ASSERT((h & (H - 1)) == 0);
-    updateBands(frame, w, h);
+    if (previousValid)
+        updateChangedBands(frame, w, h);
+    else
+        recolourBands(frame, w, h);
 }
 
 void ScreenTexture::draw(int width, int height)
@@ -162,19 +243,25 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
     // Without the extension, GL 1.1 only takes power-of-two sizes: the frame sits in the top
     // left and the zero margin is never sent again nor shown (draw stops at uMax, vMax). The
     // sizes are kept even when the allocation fails, so the next upload simply tries again.
+    // Refused like a failed allocation. Within the limit every size below fits in an int and
+    // every byte count in a size_t, even a 32-bit one, so no computation can overflow.
+    if (w < 1 || h < 1 || w > maxTextureSide || h > maxTextureSide)
+        return;
+    frameWidth = w;
+    frameHeight = h;
     texWidth = npotSupported ? w : nextPowerOfTwo(w);
     texHeight = npotSupported ? h : nextPowerOfTwo(h);
     texels = allocateTexels(texelCount());
     if (!texels)
         return;
-    // Without a shadow the texture still works; it is just sent whole every frame.
+    // Without a shadow the texture still works; it is just sent whole every frame. Its margin
+    // stays zero like that of texels, as the two trade places.
     shadow = allocateTexels(texelCount());
     uMax = float(double(w) / texWidth);
     vMax = float(double(h) / texHeight);
-    convertFrame(frame, w, h, palette565, texels, texWidth);
+    convertRows(frame, w, h, palette32, texels, texWidth);
     if (shadow) {
-        memcpy(shadow, texels, texelCount() * sizeof(uint16_t));
-        // Only for skipping unchanged bands: without it every band is converted, as before.
+        // Only for skipping unchanged bands: without it every band is recoloured every time.
         previousFrame = static_cast<uint8_t*>(malloc(size_t(w) * size_t(h)));
         if (previousFrame)
             memcpy(previousFrame, frame, size_t(w) * size_t(h));
@@ -189,31 +276,66 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texWidth, texHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
 }
 
-// Converts, compares and sends band by band, so that each band is compared while its texels
-// are still in cache, and only a band that differs is copied into the shadow (the others are
-// equal already). A band whose indices equal the previous frame's, under an unchanged
-// palette, would convert to the texels it already has: it is skipped, so an unchanged frame
-// costs about one memcmp of the indices. The texels, the shadow and the calls sent come out
-// as if the whole frame had been converted, compared and copied.
-void ScreenTexture::updateBands(const uint8_t* frame, int w, int h)
+// Under the palette of the last upload, row by row while the rows are in cache: compare the
+// indices with the previous frame's, and convert the rows that differ, copying their indices
+// into the previous frame on the way. Equal indices give the texels already there, so an unchanged band costs one memcmp.
+// A changed band is still sent only if its texels differ from what it held, which is what the
+// texture holds (indices can change to another index of the same colour); the comparison is
+// made while converting, and only until the band is known to differ.
+void ScreenTexture::updateChangedBands(const uint8_t* frame, int w, int h)
 {
-    const size_t bandPixels = size_t(H) * size_t(w);
-    const size_t bandBytes = size_t(H) * size_t(texWidth) * sizeof(uint16_t);
+    const size_t rowPixels = size_t(w), pitch = size_t(texWidth);
     for (int y = 0; y < h; y += H) {
-        const uint8_t* source = frame + size_t(y) * size_t(w);
-        uint8_t* previous = previousFrame ? previousFrame + size_t(y) * size_t(w) : nullptr;
-        if (previousValid && memcmp(source, previous, bandPixels) == 0)
+        const uint8_t* source = frame + size_t(y) * rowPixels;
+        uint8_t* previous = previousFrame + size_t(y) * rowPixels;
+        if (memcmp(source, previous, size_t(H) * rowPixels) == 0)
             continue;
-        uint16_t* band = texels + size_t(y) * size_t(texWidth);
-        uint16_t* shadowBand = shadow + size_t(y) * size_t(texWidth);
-        convertFrame(source, w, H, palette565, band, texWidth);
-        if (previous)
-            copyInPieces(previous, source, bandPixels);
-        if (memcmp(band, shadowBand, bandBytes) != 0) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
-            copyInPieces(shadowBand, band, bandBytes);
+        uint16_t* band = texels + size_t(y) * pitch;
+        bool changed = false;
+        for (int r = 0; r < H; ++r) {
+            const uint8_t* sourceRow = source + size_t(r) * rowPixels;
+            uint8_t* previousRow = previous + size_t(r) * rowPixels;
+            if (memcmp(sourceRow, previousRow, rowPixels) == 0)
+                continue;
+            uint16_t* row = band + size_t(r) * pitch;
+            if (changed)
+                convertRow<false>(sourceRow, w, palette32, row, previousRow);
+            else
+                changed = convertRow<true>(sourceRow, w, palette32, row, previousRow);
         }
+        if (changed)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
     }
+}
+
+// After a palette change (or without a previous frame) every index may have a new colour, so
+// every row is converted, here into the shadow, and each band is compared with texels, which
+// hold what the texture holds, until it is known to differ; only bands that differ are sent.
+// Then the two buffers trade places. Converting in place while comparing measured a few per
+// cent slower: the comparison then rides on every store of the conversion.
+void ScreenTexture::recolourBands(const uint8_t* frame, int w, int h)
+{
+    const size_t rowPixels = size_t(w), pitch = size_t(texWidth);
+    const size_t rowBytes = pitch * sizeof(uint16_t);
+    for (int y = 0; y < h; y += H) {
+        const uint8_t* source = frame + size_t(y) * rowPixels;
+        uint16_t* band = shadow + size_t(y) * pitch;
+        const uint16_t* sent = texels + size_t(y) * pitch;
+        bool changed = false;
+        for (int r = 0; r < H; ++r) {
+            const size_t at = size_t(r) * pitch;
+            uint8_t* previousRow = previousFrame ? previousFrame + (size_t(y) + size_t(r)) * rowPixels : nullptr;
+            convertRow<false>(source + size_t(r) * rowPixels, w, palette32, band + at, previousRow);
+            // Whole rows, margin included: the margin is zero in both buffers.
+            changed = changed || memcmp(band + at, sent + at, rowBytes) != 0;
+        }
+        if (changed)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
+    }
+    // Rows from h on are zero in both.
+    uint16_t* const recoloured = shadow;
+    shadow = texels;
+    texels = recoloured;
     previousValid = previousFrame != nullptr;
 }
 

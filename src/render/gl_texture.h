@@ -17,15 +17,18 @@ extern bool npotSupported;
 class ScreenTexture {
 public:
     static constexpr GLuint noTexture = ~GLuint(0);
+    // Frames wider or taller than this make no texture: no GL implementation takes a larger one.
+    static constexpr int maxTextureSide = 32768;
 
     GLuint texture;         // noTexture while none exists; read by the host
     int32_t texWidth;       // texture size in texels; set by the first upload
     int32_t texHeight;
     float uMax;             // frame width / texWidth: right edge of the frame in the texture
     float vMax;             // frame height / texHeight
-    uint16_t palette565[256];
+    uint16_t palette565[256];  // set by setPalette, which also fills the copy the conversion reads
     uint16_t* texels;       // converted frame, pitch texWidth, margin zero; null when empty
-    uint16_t* shadow;       // what the GL texture holds; null when empty or never allocated
+    uint16_t* shadow;       // where a palette change converts to before it trades places with
+                            // texels; null when empty or never allocated
 
     // Empty, with every colour black; touches no OpenGL.
     ScreenTexture();
@@ -37,8 +40,9 @@ public:
     void release();
     // palette: 256 x (red, green, blue), each 0..63. Takes effect with the next upload.
     void setPalette(const uint8_t* palette);
-    // frame: w x h palette indices, top row first. w even; the same w and h until release;
-    // h a multiple of 8 while a shadow exists. Leaves the texture bound when there is one.
+    // frame: w x h palette indices, top row first. w even; the same w and h until release
+    // (another size aborts); h a multiple of 8 while a shadow exists. A size outside
+    // 1..maxTextureSide makes no texture. Leaves the texture bound when there is one.
     void upload(const uint8_t* frame, int w, int h);
     // The frame over (0, 0)-(width, height); the caller has bound the texture and set a
     // projection with y growing downwards.
@@ -46,20 +50,28 @@ public:
 
 private:
     void firstUpload(const uint8_t* frame, int w, int h);
-    void updateBands(const uint8_t* frame, int w, int h);
+    void updateChangedBands(const uint8_t* frame, int w, int h);
+    void recolourBands(const uint8_t* frame, int w, int h);
     size_t texelCount() const;
 
+    int frameWidth = 0, frameHeight = 0;  // of the first upload since release
     // The frame of the last upload, kept so that a band whose indices and palette are both
     // unchanged is not converted nor compared again. Allocated with the shadow; null if that
     // failed (then every band is converted). Stale after setPalette until the next upload.
     uint8_t* previousFrame = nullptr;
     bool previousValid = false;
+    // palette565 with each colour in 32 bits, the form the conversion loads fastest.
+    uint32_t palette32[256] = {};
 };
 
-// Writes w x h indices through table as RGB565, two texels per 32-bit store, rows pitch texels
-// apart in dest. Texels right of w and below h are left untouched. Aborts on an odd w.
+// Writes w x h indices through table as RGB565, rows pitch texels apart in dest. Texels right
+// of w and below h are left untouched. Aborts on an odd w.
 void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch);
-// 1 for 0, v itself for a power of two, otherwise the next power of two above v.
+// The same result from the plain loop, two texels per 32-bit store: what convertFrame is tested
+// and measured against.
+void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch);
+// 1 for 0, v itself for a power of two, otherwise the next power of two above v; 0 above
+// 2^30, where an int holds none.
 int nextPowerOfTwo(int v);
 // Sets npotSupported when the current context lists GL_ARB_texture_non_power_of_two. Needs a
 // current context; without an extension string it leaves the flag alone.

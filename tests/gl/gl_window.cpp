@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int serverStartMs = 10000;
+constexpr int serverAttempts = 3;
 
 long long nowMs()
 {
@@ -109,14 +110,22 @@ bool GlWindow::open(int w, int h)
     setenv("LP_NUM_THREADS", "2", 0);
     // Without X, classic SDL falls back to a text-mode driver; fail plainly instead.
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    if (!startServer())
-        return false;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = std::string("SDL_Init failed: ") + SDL_GetError();
-        close();
-        return false;
+    // Another test run on the machine can start its Xvfb on the display ours reported (seen
+    // once in a full run beside others' tests: SDL could not open it); a new server gets
+    // another number, so a few attempts, each bounded by the server's start deadline.
+    for (int attempt = 0; !videoStarted && attempt < serverAttempts; ++attempt) {
+        if (!startServer())
+            return false;
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            videoStarted = true;
+            error.clear();
+        } else {
+            error = std::string("SDL_Init failed: ") + SDL_GetError();
+            close();
+        }
     }
-    videoStarted = true;
+    if (!videoStarted)
+        return false;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (SDL_SetVideoMode(w, h, 0, SDL_OPENGL) == nullptr || glGetString(GL_VERSION) == nullptr) {
         error = std::string("no OpenGL window: ") + SDL_GetError();

@@ -2,7 +2,7 @@
 //
 // Real SDL 1.2 and Mesa in a window on a private Xvfb (gl_window.h): a frame of colour blocks
 // and a known palette are uploaded, drawn the way the host draws them, and read back with
-// glReadPixels. Linear filtering blends block edges (and the window's edges with the texture's
+// glReadPixels; then a changed band, a new palette and a band changed under it. Linear filtering blends block edges (and the window's edges with the texture's
 // opposite edge), so only points well inside uniform areas are sampled. The GL call sequence
 // itself is the unit tests' business, against the recording stand-in.
 #include "gl/gl_window.h"
@@ -205,6 +205,22 @@ void ScreenTextureGl::showsFrameAndChangedBand(bool detect)
                                windowY(row.frameY), frame[row.frameY * frameW + fx]});
         }
     expectSamples(readWindow(), samples, palette);
+
+    // A new palette recolours the frame; a band changed after it shows too.
+    std::vector<uint8_t> recoloured = palette;
+    for (size_t i = 0; i < recoloured.size(); i += 3)
+        recoloured[i + 1] = uint8_t((recoloured[i + 1] + 32) % 64);
+    texture.setPalette(recoloured.data());
+    texture.upload(frame.data(), frameW, frameH);
+    drawAsHost(texture);
+    expectSamples(readWindow(), samples, recoloured);
+    for (int y = 0; y < blockSize; ++y)
+        for (int x = 0; x < frameW; ++x)
+            frame[size_t(y) * frameW + x] = uint8_t(firstBandIndex + 8);
+    texture.upload(frame.data(), frameW, frameH);
+    drawAsHost(texture);
+    samples = blockCentres(frame);
+    expectSamples(readWindow(), samples, recoloured);
 }
 
 TEST_F(ScreenTextureGl, PowerOfTwoTextureShowsFrameAndChangedBand)

@@ -1,10 +1,14 @@
 // The screen texture against a plain model of what it must do: convert the whole frame,
-// compare every 8-row band with the shadow, send each band that differs, copy everything into
-// the shadow. The real one skips and copies less for speed; over long random runs of small
-// changes, palette changes (some to the same colours) and releases, its calls, texels and
-// shadow must come out exactly as the model's.
+// compare every 8-row band with a copy of the texture, send each band that differs, copy
+// everything into the copy. The real one skips, compares and copies less for speed; over a table
+// of frame histories and long random runs of small changes, palette changes (some to the same
+// colours) and releases, its calls, its texels and the texture's contents must come out exactly
+// as the model's.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,6 +71,15 @@ std::vector<std::string> sentSince(size_t firstUpload)
     return sent;
 }
 
+// What the GL texture holds must be what the model's copy of it holds.
+void expectTextureHolds(const ScreenTexture& screen, const std::vector<uint16_t>& texture, const std::string& when)
+{
+    const FakeGlImage* image = fakeGlImage(screen.texture);
+    ASSERT_NE(image, nullptr) << when;
+    ASSERT_EQ(image->bytes.size(), texture.size() * sizeof(uint16_t)) << when;
+    ASSERT_EQ(memcmp(image->bytes.data(), texture.data(), image->bytes.size()), 0) << "texture contents, " << when;
+}
+
 void runRandomly(unsigned seed, bool npot, int w, int h)
 {
     SCOPED_TRACE("seed " + std::to_string(seed) + (npot ? ", sizes as given" : ", power-of-two sizes"));
@@ -103,7 +116,9 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
         const size_t count = size_t(screen.texWidth) * size_t(screen.texHeight);
         ASSERT_EQ(count, model.texels.size());
         ASSERT_TRUE(std::equal(model.texels.begin(), model.texels.end(), screen.texels)) << "texels, step " << step;
-        ASSERT_TRUE(std::equal(model.shadow.begin(), model.shadow.end(), screen.shadow)) << "shadow, step " << step;
+        expectTextureHolds(screen, model.shadow, "step " + std::to_string(step));
+        if (testing::Test::HasFatalFailure())
+            return;
     }
     npotSupported = false;
 }
@@ -114,6 +129,100 @@ TEST(ScreenTextureModel, RandomRunsMatchThePlainAlgorithm)
         runRandomly(seed, false, 38, 24);
         runRandomly(seed, true, 38, 24);
     }
+    // The narrowest frame, and one whose rows end in a part shorter than the conversion's step.
+    for (unsigned seed = 21; seed <= 25; ++seed)
+        for (int w : {2, 70}) {
+            runRandomly(seed, false, w, 16);
+            runRandomly(seed, true, w, 16);
+        }
+}
+
+// Histories of a few uploads, each step a change to the frame or the palette (or none) and an
+// upload; after every step the real texture must send, hold and keep what the model does. The
+// frame has three bands of colours 1, 2 and 3; colour 4 is in no band; colours 1 and 5 start
+// the same.
+struct Scene {
+    static constexpr int w = 40, h = 24;
+    std::vector<uint8_t> frame = std::vector<uint8_t>(size_t(w) * h), rgb = std::vector<uint8_t>(768, 0);
+    Scene()
+    {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                frame[size_t(y) * w + x] = uint8_t(1 + y / bandRows);
+        for (int i = 1; i < 6; ++i)
+            rgb[3 * size_t(i)] = uint8_t(10 * i);
+        rgb[3 * 5] = rgb[3 * 1];
+    }
+    void set(int x, int y, int index) { frame[size_t(y) * w + x] = uint8_t(index); }
+    void recolour(int index) { rgb[3 * size_t(index) + 1] = uint8_t(rgb[3 * size_t(index) + 1] + 7); }
+};
+
+struct Step {
+    const char* what;
+    std::function<void(Scene&)> change;
+    bool setPalette;
+    std::vector<std::string> sent;  // what the model sends too: written out, so the table says it
+};
+
+TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
+{
+    const auto none = [](Scene&) {};
+    const struct {
+        const char* history;
+        std::vector<Step> steps;
+    } histories[] = {
+        {"unchanged", {{"again", none, false, {}}, {"and again", none, false, {}}}},
+        {"one band", {{"pixel in band 1", [](Scene& s) { s.set(7, 12, 3); }, false, {"8,8"}},
+                      {"unchanged after it", none, false, {}}}},
+        {"every band",
+         {{"a pixel in each band", [](Scene& s) { s.set(0, 0, 2), s.set(39, 15, 1), s.set(20, 23, 4); }, false,
+           {"0,8", "8,8", "16,8"}}}},
+        {"same colour",
+         {{"index 1 becomes 5, of the same colour", [](Scene& s) { s.set(3, 2, 5); }, false, {}},
+          {"and the colour of 5 changes", [](Scene& s) { s.recolour(5); }, true, {"0,8"}}}},
+        {"palette change",
+         {{"colour 2 changes", [](Scene& s) { s.recolour(2); }, true, {"8,8"}},
+          {"unchanged after it", none, false, {}},
+          {"then one band", [](Scene& s) { s.set(1, 20, 1); }, false, {"16,8"}},
+          {"colour 2 again, and a pixel of band 0", [](Scene& s) { s.recolour(2), s.set(5, 5, 3); }, true,
+           {"0,8", "8,8"}},
+          {"the pixel back", [](Scene& s) { s.set(5, 5, 1); }, false, {"0,8"}}}},
+        {"palette unchanged in colour",
+         {{"set again as it was", none, true, {}},
+          {"colour 4, in no band, changes", [](Scene& s) { s.recolour(4); }, true, {}},
+          {"then one band", [](Scene& s) { s.set(1, 1, 4); }, false, {"0,8"}}}},
+    };
+    for (bool npot : {false, true})
+        for (const auto& history : histories) {
+            callLog().clear();
+            fakeGlReset();
+            fakeGlRecording = true;
+            npotSupported = npot;
+            Scene scene;
+            ScreenTexture screen;
+            Model model;
+            screen.setPalette(scene.rgb.data());
+            model.setPalette(scene.rgb);
+            screen.upload(scene.frame.data(), Scene::w, Scene::h);
+            model.upload(scene.frame, Scene::w, Scene::h);
+            for (const Step& step : history.steps) {
+                const std::string when =
+                    std::string(history.history) + ": " + step.what + (npot ? "" : ", power-of-two sizes");
+                step.change(scene);
+                if (step.setPalette) {
+                    screen.setPalette(scene.rgb.data());
+                    model.setPalette(scene.rgb);
+                }
+                const size_t before = fakeGlUploads().size();
+                screen.upload(scene.frame.data(), Scene::w, Scene::h);
+                const std::vector<std::string> expected = model.upload(scene.frame, Scene::w, Scene::h);
+                EXPECT_EQ(expected, step.sent) << "the model, " << when;
+                EXPECT_EQ(sentSince(before), expected) << when;
+                ASSERT_TRUE(std::equal(model.texels.begin(), model.texels.end(), screen.texels)) << "texels, " << when;
+                expectTextureHolds(screen, model.shadow, when);
+            }
+        }
+    npotSupported = false;
 }
 
 } // namespace

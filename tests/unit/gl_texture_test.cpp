@@ -1,8 +1,9 @@
 // gl_texture_test.cpp: ScreenTexture and its helpers against the recording GL stand-in.
 //
 // Checks the GL calls each upload makes (sizes, rectangles, order), the bytes they carry, the
-// palette and frame conversions, the extension probe, both allocation failures (through a
-// replacement allocateTexels) and the two always-on preconditions. No real GL is involved.
+// palette and frame conversions (the fast one against the reference loop), the extension probe,
+// frame sizes no texture can hold, both allocation failures (through a replacement
+// allocateTexels) and the always-on preconditions. No real GL is involved.
 #include "render/gl_texture.h"
 
 #include "call_log.h"
@@ -11,11 +12,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -150,8 +153,11 @@ TEST(PaletteConversion, SixBitComponentsBecomeRgb565WithoutClamping)
 
 TEST(NextPowerOfTwo, RoundsUpToAPowerOfTwo)
 {
-    constexpr int cases[][2] = {{0, 1},     {1, 1},     {2, 2},     {3, 4},     {200, 256},
-                                {256, 256}, {257, 512}, {320, 512}, {1024, 1024}};
+    constexpr int cases[][2] = {{0, 1},       {1, 1},     {2, 2},     {3, 4},
+                                {200, 256},   {256, 256}, {257, 512}, {320, 512},
+                                {1024, 1024}, {-5, 1},    {1 << 30, 1 << 30},
+                                // No int power of two is as large: no overflow, no endless loop.
+                                {(1 << 30) + 1, 0}, {INT_MAX, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << "for " << c[0];
 }
@@ -214,6 +220,46 @@ TEST(ConvertFrame, StoresTexelPairsInOrderAndLeavesTheRestOfEachRowAlone)
                                   s, s, s, s, s, s));
 }
 
+// The fast conversion against the plain reference loop: random indices through a random table,
+// into a destination whose pitch leaves a margin that must stay untouched.
+void expectConversionMatchesReference(int w, int h, std::mt19937& random)
+{
+    uint16_t table[256];
+    for (uint16_t& colour : table)
+        colour = uint16_t(random());
+    std::vector<uint8_t> frame(size_t(w) * size_t(h));
+    for (uint8_t& index : frame)
+        index = uint8_t(random());
+    const int pitch = w + 2 * int(random() % 5);
+    // A row more than the frame: nothing below it may be written either.
+    std::vector<uint16_t> fast(size_t(pitch) * size_t(h + 1), 0xA5A5), reference = fast;
+    convertFrame(frame.data(), w, h, table, fast.data(), pitch);
+    convertFrameReference(frame.data(), w, h, table, reference.data(), pitch);
+    ASSERT_EQ(fast, reference) << w << " x " << h << ", pitch " << pitch;
+}
+
+TEST(ConvertFrame, EqualsTheReferenceLoopAtEveryEvenWidth)
+{
+    std::mt19937 random(17);
+    constexpr int widestFrame = 8192;  // the widest the host accepts
+    for (int w = 2; w <= widestFrame; w += 2) {
+        expectConversionMatchesReference(w, 2, random);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(ConvertFrame, EqualsTheReferenceLoopOnFramesOfManySizes)
+{
+    constexpr int sizes[][2] = {{2, 1},    {4, 3},      {6, 8},     {8, 1},    {10, 7},
+                                {14, 16},  {16, 2},     {18, 5},    {24, 24},  {38, 24},
+                                {320, 200}, {640, 480}, {1918, 8}, {1920, 1080}, {8192, 8}};
+    std::mt19937 random(1717);
+    for (const auto& size : sizes)
+        for (int repeat = 0; repeat < 3; ++repeat)
+            expectConversionMatchesReference(size[0], size[1], random);
+}
+
 TEST(ConvertFrame, WritesNothingForEmptySizes)
 {
     uint16_t table[256] = {};
@@ -262,7 +308,9 @@ TEST_F(ScreenTextureTest, FirstUploadWithoutExtensionMakesAPowerOfTwoTexture)
     EXPECT_EQ(screen.vMax, 0.78125f);
     ASSERT_EQ(fakeGlUploads().size(), 1u);
     EXPECT_EQ(fakeGlUploads()[0].bytes, expectedTexture(frame, screen.palette565, 512, 256));
-    EXPECT_EQ(memcmp(screen.shadow, screen.texels, 512 * 256 * 2), 0);
+    ASSERT_NE(screen.shadow, nullptr);
+    EXPECT_TRUE(std::all_of(screen.shadow, screen.shadow + 512 * 256, [](uint16_t t) { return t == 0; }))
+        << "the shadow starts zero, margin included";
     EXPECT_EQ(fakeGlBoundTexture(), 1u);
 }
 
@@ -382,21 +430,38 @@ TEST_F(ScreenTextureTest, FrameBeforeAnyPaletteIsBlack)
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0), long(bytes.size()));
 }
 
-TEST_F(ScreenTextureTest, MarginStaysBlackThroughUploads)
+TEST_F(ScreenTextureTest, MarginStaysBlackThroughUploadsAndPaletteChanges)
 {
-    const std::vector<uint8_t> white(768, 63);
+    const std::vector<uint8_t> white(768, 63), grey(768, 32);
     screen.setPalette(white.data());
     Frame frame = bandedFrame(320, 200);
     screen.upload(frame.data(), 320, 200);
-    frame.at(319, 199) = 9;
-    screen.upload(frame.data(), 320, 200);
-
-    for (const uint16_t* buffer : {screen.texels, screen.shadow})
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>* palette;  // set before the upload, or none
+        uint16_t inside;                      // every texel of the frame afterwards
+    } steps[] = {
+        {"a changed pixel", nullptr, 0xFFFF},
+        {"a palette change", &grey, 0x8410},
+        {"a changed pixel after it", nullptr, 0x8410},
+        {"the palette back", &white, 0xFFFF},
+    };
+    for (const auto& step : steps) {
+        frame.at(319, 199) = uint8_t(frame.at(319, 199) + 1);
+        if (step.palette)
+            screen.setPalette(step.palette->data());
+        screen.upload(frame.data(), 320, 200);
         for (int y = 0; y < 256; ++y)
-            for (int x = 0; x < 512; ++x)
-                ASSERT_EQ(buffer[y * 512 + x], (x < 320 && y < 200) ? 0xFFFF : 0)
-                    << "texel (" << x << ", " << y << ")";
-    EXPECT_EQ(fakeGlImage(1)->bytes, expectedTexture(frame, screen.palette565, 512, 256));
+            for (int x = 0; x < 512; ++x) {
+                const bool inside = x < 320 && y < 200;
+                ASSERT_EQ(screen.texels[y * 512 + x], inside ? step.inside : 0)
+                    << step.what << ", texel (" << x << ", " << y << ")";
+                if (!inside) {
+                    ASSERT_EQ(screen.shadow[y * 512 + x], 0) << step.what << ", shadow (" << x << ", " << y << ")";
+                }
+            }
+        EXPECT_EQ(fakeGlImage(1)->bytes, expectedTexture(frame, screen.palette565, 512, 256)) << step.what;
+    }
 }
 
 TEST_F(ScreenTextureTest, DrawCoversTheWindowUpToTheFrameEdges)
@@ -442,6 +507,30 @@ TEST_F(ScreenTextureTest, DestructionDeletesTheTextureOnlyIfThereIsOne)
     }
     EXPECT_THAT(callLog(), ElementsAre("glDeleteTextures(1,1)"));
     EXPECT_THAT(fakeGlLiveTextures(), IsEmpty());
+}
+
+TEST_F(ScreenTextureTest, FrameSizesNoTextureCanHoldMakeNoTextureAndAllocateNothing)
+{
+    constexpr int side = ScreenTexture::maxTextureSide;
+    constexpr int sizes[][2] = {{0, 8},         {320, 0},       {-2, 8},       {320, -8},
+                                {INT_MIN, 8},   {320, INT_MIN}, {side + 2, 8}, {320, side + 8},
+                                {INT_MAX - 1, 8}, {320, INT_MAX & ~7}, {(1 << 30) + 2, (1 << 30) + 8}};
+    const Frame frame(320, 8);  // never read
+    for (const auto& size : sizes) {
+        for (bool npot : {false, true}) {
+            resetFakes();
+            npotSupported = npot;
+            ScreenTexture fresh;
+            fresh.upload(frame.data(), size[0], size[1]);
+            EXPECT_EQ(fresh.texture, ScreenTexture::noTexture) << size[0] << " x " << size[1];
+            EXPECT_EQ(fresh.texels, nullptr) << size[0] << " x " << size[1];
+            EXPECT_EQ(allocationCount, 0) << size[0] << " x " << size[1];
+            EXPECT_THAT(callLog(), IsEmpty()) << size[0] << " x " << size[1];
+        }
+    }
+    const Frame largest(side, 8);
+    screen.upload(largest.data(), side, 8);
+    EXPECT_EQ(screen.texWidth, side) << "the largest side is taken";
 }
 
 TEST_F(ScreenTextureTest, FailedTexelsAllocationLeavesItEmptyAndTheNextUploadTriesAgain)
@@ -497,6 +586,20 @@ TEST_F(ScreenTextureDeathTest, HeightOffTheBandGridAbortsOnTheSecondUpload)
     screen.upload(frame.data(), 320, 100);
     EXPECT_EQ(screen.texHeight, 128) << "the first upload accepts it";
     EXPECT_DEATH(screen.upload(frame.data(), 320, 100), "\\(h & \\(H - 1\\)\\) == 0");
+}
+
+TEST_F(ScreenTextureDeathTest, AnotherFrameSizeAbortsBeforeTouchingTheBuffers)
+{
+    const Frame frame = bandedFrame(320, 200);
+    screen.upload(frame.data(), 320, 200);
+    const Frame taller = bandedFrame(320, 208), wider = bandedFrame(336, 200);
+    EXPECT_DEATH(screen.upload(taller.data(), 320, 208), "w == frameWidth && h == frameHeight");
+    EXPECT_DEATH(screen.upload(wider.data(), 336, 200), "w == frameWidth && h == frameHeight");
+    failingAllocations = {allocationCount + 2};  // the shadow of the next texture
+    ScreenTexture whole;
+    whole.upload(frame.data(), 320, 200);
+    ASSERT_EQ(whole.shadow, nullptr);
+    EXPECT_DEATH(whole.upload(taller.data(), 320, 208), "w == frameWidth && h == frameHeight");
 }
 
 TEST_F(ScreenTextureDeathTest, OddWidthAbortsOnTheFirstUpload)

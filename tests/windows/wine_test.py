@@ -292,7 +292,16 @@ class WindowsProgramTest(unittest.TestCase):
         folder = session.folder("unzipped")
         with zipfile.ZipFile(zip_path) as archive:
             self.assertEqual(sorted(archive.namelist()),
-                             ["HOW-TO-PLAY.txt", "SDL.dll", "tessival.dll", "tessival.exe"])
+                             ["HOW-TO-PLAY.txt", "LICENSE.txt", "SDL.dll", "THIRD-PARTY.txt",
+                              "licenses/MinGW-w64-copyright.txt", "licenses/SDL-COPYING.txt",
+                              "tessival.dll", "tessival.exe"])
+            # The licences are the real texts: SDL's LGPL from its source, and ours.
+            licences = {name: archive.read(name).decode("utf-8", errors="replace")
+                        for name in ("LICENSE.txt", "licenses/SDL-COPYING.txt", "THIRD-PARTY.txt")}
+            self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE", licences["licenses/SDL-COPYING.txt"])
+            self.assertIn("Version 2.1", licences["licenses/SDL-COPYING.txt"])
+            self.assertTrue(licences["LICENSE.txt"].startswith("MIT License\r\n"))
+            self.assertIn("SDL.dll", licences["THIRD-PARTY.txt"])
             archive.extractall(folder)
 
         run = self.start(folder, ["--demo", "4"])
@@ -309,7 +318,9 @@ class WindowsProgramTest(unittest.TestCase):
                             "Roaming", "Tessival")
         run = self.start(folder, ["--demo", "1"])
         self.assert_status(run, 0)
-        self.assertEqual(glob.glob(kept), [], "the self-playing mode wrote to the disk")
+        # The folder holds the host's settings file too: only the game's own files count here.
+        self.assertEqual(glob.glob(os.path.join(kept, "state*")), [],
+                         "the self-playing mode wrote to the disk")
 
         def play_briefly():
             """Return to start, a shot at the sky, Escape; the state file's text after it."""
@@ -323,8 +334,9 @@ class WindowsProgramTest(unittest.TestCase):
             session.xdotool("key", "Escape")
             self.assert_status(run, 0)
             self.assertEqual(run.stderr(), "")
-            files = glob.glob(os.path.join(kept, "*"))
-            self.assertEqual([os.path.basename(f) for f in files], ["state"])
+            files = glob.glob(os.path.join(kept, "state*"))
+            self.assertEqual([os.path.basename(f) for f in files], ["state"],
+                             "the state file and no temporary file beside it")
             with open(files[0], encoding="utf-8", errors="replace") as f:
                 return files[0], f.read()
 
