@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -31,6 +32,11 @@ void trimMessageEnd(char* text) {
 }
 
 }  // namespace
+
+// The system loader is told where to search at each load (below); nothing to do before.
+bool secureModuleSearch(char**) {
+    return true;
+}
 
 void* loadModule(const char* fileName) {
     // LoadLibraryA's standard order also searches the current directory, so a tessival.dll
@@ -72,6 +78,16 @@ const char* moduleError() {
                  static_cast<unsigned long>(lastModuleError));
     }
     return moduleErrorText;
+}
+
+// SDL's default Windows driver is the window system; there is nothing else to keep it from.
+const char* windowSystemDrivers(bool) {
+    return NULL;
+}
+
+void setEnvironment(const char* name, const char* value) {
+    // The C runtime's _putenv copies its argument; "NAME=" removes the variable.
+    _putenv((std::string(name) + "=" + (value ? value : "")).c_str());
 }
 
 void showMessageBox(const char* caption, const char* text, size_t length) {

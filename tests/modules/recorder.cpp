@@ -11,13 +11,17 @@
 //   getAudioHook <frequency> <format> <lock|nolock>
 //   getVideoInfo <width> <height>
 //   isDone <result>        tick <count>      mouseMove <x> <y>      input <code> <pressed>
+//   slowTick <count>       the tick of that count has begun its wait (RECORDER_SLOW_TICK)
 //   stage <n> <tick>       the picture of stage n is in the frame of that tick
 //   callback <self|null|other> <length>     from the audio thread; userdata as received
 //   lockHeld <callbacks when locked> <callbacks before unlocking>
 //   shutdown <1 if an audio callback was running at that moment, else 0>
 //
 // Settings, from the environment (all optional):
-//   RECORDER_SIZE=WxH          frame size, default 320x200 (even width, height a multiple of 8)
+//   RECORDER_SIZE=WxH          frame size, default 320x200 (even width, height a multiple of 8);
+//                              any size is reported, a buffer is kept only for 1 to 8192 each way
+//   RECORDER_NULL=field        getVideoInfo gives a null pixels, palette, paletteDirty or
+//                              cursorVisible
 //   RECORDER_INIT_FAIL=1       init returns 1
 //   RECORDER_INIT_TEXT=msg     written to errorText during init
 //   RECORDER_RUN_TEXT=msg      written to errorText during the first tick
@@ -29,6 +33,7 @@
 //   RECORDER_AUDIO=pattern-nulluser   the same callback with a null userdata
 //                              (unset or anything else: a null callback, no sound)
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
+//   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
 //
 // Stages: each tick reads <dir>/stage, a number; a larger number than before applies the
 // stages up to it. 0: the test picture. 1: one 8-row band of the second block column turns
@@ -75,6 +80,13 @@ int64_t envInt(const char* name, int64_t fallback) {
 bool envIs(const char* name, const char* expected) {
     const char* value = std::getenv(name);
     return value && std::strcmp(value, expected) == 0;
+}
+
+// A busy wait keeps the module free of threading headers that not every MinGW build has.
+void busyWait(int64_t ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+    }
 }
 
 void copyText(char* errorText, const char* text) {
@@ -144,7 +156,9 @@ int Recorder::init(int count, const char** args, char* errorText) {
     if (const char* text = std::getenv("RECORDER_INIT_TEXT")) copyText(errorText, text);
     std::sscanf(std::getenv("RECORDER_SIZE") ? std::getenv("RECORDER_SIZE") : "", "%dx%d",
                 &width, &height);
-    pixels.assign(static_cast<size_t>(width) * height, 0);
+    // A size the host must refuse is still reported as given; it gets no buffer of that size.
+    const bool showable = width > 0 && width <= 8192 && height > 0 && height <= 8192;
+    pixels.assign(showable ? static_cast<size_t>(width) * height : 1, 0);
     drawTestPicture();
     std::memset(palette, 0, sizeof palette);
     for (size_t i = 0; i < sizeof testColours / sizeof testColours[0]; ++i)
@@ -157,7 +171,12 @@ void Recorder::shutdown() { record("shutdown\t%d", inCallback.load() ? 1 : 0); }
 
 VideoInfo Recorder::getVideoInfo() {
     record("getVideoInfo\t%d\t%d", width, height);
-    return VideoInfo{width, height, pixels.data(), palette, &paletteDirty, &cursorVisible};
+    VideoInfo video{width, height, pixels.data(), palette, &paletteDirty, &cursorVisible};
+    if (envIs("RECORDER_NULL", "pixels")) video.pixels = nullptr;
+    if (envIs("RECORDER_NULL", "palette")) video.palette = nullptr;
+    if (envIs("RECORDER_NULL", "paletteDirty")) video.paletteDirty = nullptr;
+    if (envIs("RECORDER_NULL", "cursorVisible")) video.cursorVisible = nullptr;
+    return video;
 }
 
 void soundCallback(void* userdata, uint8_t* stream, int len) {
@@ -209,10 +228,17 @@ void Recorder::tick() {
     while (stage < wanted) applyStage(++stage);
     if (!lockTested && lockFn && callbacks >= 2 && envInt("RECORDER_LOCK_MS", 0) > 0)
         holdAudioLock();
+    int slowTick = 0, slowMs = 0;
+    const char* slow = std::getenv("RECORDER_SLOW_TICK");
+    if (slow && std::sscanf(slow, "%d:%d", &slowTick, &slowMs) == 2 && ticks == slowTick) {
+        record("slowTick\t%d", ticks);
+        busyWait(slowMs);
+    }
     record("tick\t%d", ticks);
 }
 
 void Recorder::drawTestPicture() {
+    if (pixels.size() == 1) return;
     const int blockW = width / gridSize;
     const int blockH = height / gridSize;
     for (int y = 0; y < height; ++y)
@@ -247,16 +273,12 @@ int Recorder::readStageFile() const {
     return wanted;
 }
 
-// Holds the lock for a while and counts the callbacks that ran meanwhile. A busy wait keeps
-// the module free of threading headers that not every MinGW build has.
+// Holds the lock for a while and counts the callbacks that ran meanwhile.
 void Recorder::holdAudioLock() {
     lockTested = true;
     lockFn(1);
     const int atLock = callbacks;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(envInt("RECORDER_LOCK_MS", 0));
-    while (std::chrono::steady_clock::now() < until) {
-    }
+    busyWait(envInt("RECORDER_LOCK_MS", 0));
     const int beforeUnlock = callbacks;
     lockFn(0);
     record("lockHeld\t%d\t%d", atLock, beforeUnlock);

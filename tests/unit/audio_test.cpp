@@ -80,11 +80,15 @@ TEST_F(Audio, NullCallbackOpensNoDevice)
     EXPECT_EQ(callLog(), (std::vector<std::string>{"getAudioHook(22050,32784)"}));
 }
 
-TEST_F(Audio, FailedOpenDoesNotStartPlayback)
+TEST_F(Audio, FailedOpenSaysWhyAndDoesNotStartPlayback)
 {
     game.hook = AudioHook{someCallback, nullptr};
     fakeSdl().openAudioResult = -1;
+    fakeSdl().error = "No available audio device";
+    ::testing::internal::CaptureStderr();
     startAudio(game);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tessival: no sound, the game plays silent: No available audio device\n");
     EXPECT_EQ(callsStartingWith("SDL_PauseAudio").size(), 0u);
 }
 
