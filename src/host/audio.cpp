@@ -1,9 +1,11 @@
 // audio.cpp: the game's audio callback on SDL's audio device, and the lock around it.
 //
 // The host makes no sound and mixes nothing: it offers one format, opens the device with the
-// game's callback and starts it. Every failure is silent; the game then runs without sound.
+// game's callback and starts it. When the device cannot be opened it says why in one line on
+// standard error, and the game runs without sound.
 #include "host/audio.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "SDL.h"
@@ -33,8 +35,15 @@ void startAudio(GameStub& game)
         return;
     spec.callback = hook.callback;
     spec.userdata = hook.userdata;
-    if (SDL_OpenAudio(&spec, nullptr) == 0)
-        SDL_PauseAudio(0);
+    if (SDL_OpenAudio(&spec, nullptr) != 0) {
+        // Classic SDL's open fails without a reason of its own when no driver started; the one
+        // SDL_Init left is still the current error then.
+        const char* reason = SDL_GetError();
+        fprintf(stderr, "tessival: no sound, the game plays silent: %s\n",
+                reason && *reason ? reason : "SDL gave no reason");
+        return;
+    }
+    SDL_PauseAudio(0);
 }
 
 void stopAudio()

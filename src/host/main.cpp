@@ -2,11 +2,14 @@
 //
 // Loads the game module, creates and initialises the game, opens the OpenGL window, runs the
 // frame loop and shuts everything down in a fixed order; showErrorBox shows the game's error
-// text once the process is ending. Input, sound, the picture and the cursor live in their own
-// files; the operating system is reached only through platform.h.
+// text once the process is ending. Every refusal is one line on standard error and status 1.
+// Input, sound, the picture, the cursor, the frame checks, SDL's start and the stop signals
+// live in their own files; the operating system is reached only through src/platform.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <string>
 
 #include <GL/gl.h>
 
@@ -15,12 +18,15 @@
 #include "host/audio.h"
 #include "host/command_line.h"
 #include "host/display_mode.h"
+#include "host/frame_check.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
 #include "host/screenshot.h"
+#include "host/sdl_start.h"
 #include "host/settings.h"
 #include "platform/platform.h"
+#include "platform/stop_signals.h"
 #include "render/cursor_sprite.h"
 #include "render/gl_texture.h"
 #include "render/picture_filter.h"
@@ -35,6 +41,16 @@ struct ModuleOwner {
     ModuleOwner& operator=(const ModuleOwner&) = delete;
 };
 
+// Catches the stop signals from the first moment, so that even a game stuck in its init can be
+// ended, and gives them back on every way out of main: the error box at exit is then ended by
+// one signal, as any program's would be.
+struct StopSignals {
+    StopSignals() { catchStopSignals(); }
+    ~StopSignals() { releaseStopSignals(); }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+};
+
 // The game always gets four entries: absent first and third ones read ".", absent second and
 // fourth ones null; argv[0] and anything after the fourth argument are not passed on.
 void buildArguments(int argc, char** argv, const char* args[4])
@@ -45,30 +61,34 @@ void buildArguments(int argc, char** argv, const char* args[4])
     args[3] = argc > 4 ? argv[4] : nullptr;
 }
 
-void startSdl()
+std::string cannotOpenWindow()
 {
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) == 0)
-        return;
-    // sdl12-compat fails as a whole when there is no audio device, yet still records both
-    // subsystems as started, so a bare retry would do nothing. Clear the record, then start
-    // video alone: sound is optional, the window is not.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
-    SDL_Init(SDL_INIT_VIDEO);
+    return std::string("cannot open an OpenGL window: ") + SDL_GetError();
 }
 
-// Hides the system pointer, names the window, takes the game's frame description and opens
-// the window (or fullscreen) for it. False when there is no window with a GL context to draw
-// into.
-bool openWindow(GameStub& game, VideoInfo& video, Display& display, const Settings& settings)
+// Hides the system pointer, names the window, takes the game's frame description, checks it
+// and opens the window (or fullscreen) for it. Empty when the window is open with its GL
+// context; otherwise the line that says why there is none.
+std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const Settings& settings)
 {
     // Classic SDL crashes inside SDL_GL_SetAttribute when its video did not start.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return false;
+        return cannotOpenWindow();
     SDL_ShowCursor(SDL_DISABLE);
     SDL_WM_SetCaption("Tessival", nullptr);
     video = game.getVideoInfo();
+    // Before any window or texture is sized from it.
+    const std::string problem = frameProblem(video);
+    if (!problem.empty())
+        return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    return openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height});
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+        return cannotOpenWindow();
+    // The texture limit is known only once there is a context.
+    detectNpotSupport();
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
 }
 
 // What the frame loop keeps from one iteration to the next.
@@ -189,27 +209,42 @@ void stopGame(GameStub& game)
 // Builds the cursor sprite and the screen texture, runs the frame loop and shuts the game
 // down; false when the loop ended because the window was lost. The sprite and the texture
 // live in this function so that they are destroyed before SDL_Quit, while their GL context
-// still exists.
+// still exists. A stop signal ends the loop as a closed window does.
 bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
 {
     Loop loop{display, settings};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
-    detectNpotSupport();
-    while (runFrame(game, video, loop)) {
+    while (stopSignal() == 0 && runFrame(game, video, loop)) {
     }
     releasePicture();
     stopGame(game);
     return !loop.windowLost;
 }
 
+// The way out once init has succeeded but there is nothing to play in: the game still gets its
+// shutdown, SDL closes, and line says why.
+int refuseToPlay(GameStub& game, const std::string& line)
+{
+    stopGame(game);
+    SDL_Quit();
+    fprintf(stderr, "tessival: %s\n", line.c_str());
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Before --help too, which reads the module's usage.
+    if (!secureModuleSearch(argv)) {
+        fprintf(stderr, "tessival: %s\n", moduleError());
+        return 1;
+    }
     // --help and --version are answered before anything is loaded or started.
     if (answerHostOption(argc, argv))
         return 0;
+    StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
         fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());
@@ -235,19 +270,18 @@ int main(int argc, char** argv)
         return 1;
 
     const Settings settings = loadSettings();
-    startSdl();
+    // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
+    const std::string videoFailure = startSdl();
+    // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
+    catchStopSignals();
+    if (!videoFailure.empty())
+        return refuseToPlay(*game, videoFailure);
     startAudio(*game);
     VideoInfo video = {};
     Display display;
-    if (!openWindow(*game, video, display, settings)) {
-        // SDL's reason is gone once SDL_Quit has run.
-        char reason[256];
-        snprintf(reason, sizeof reason, "%s", SDL_GetError());
-        stopGame(*game);
-        SDL_Quit();
-        fprintf(stderr, "tessival: cannot open an OpenGL window: %s\n", reason);
-        return 1;
-    }
+    const std::string noWindow = openWindow(*game, video, display, settings);
+    if (!noWindow.empty())
+        return refuseToPlay(*game, noWindow);
     const bool played = playGame(settings, *game, video, display);
     SDL_Quit();
     return played ? 0 : 1;

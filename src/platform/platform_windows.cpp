@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <string>
 
 #include "platform/loader_reason.h"
@@ -21,6 +25,11 @@ DWORD lastModuleError = ERROR_SUCCESS;
 std::string moduleErrorText;
 
 }  // namespace
+
+// The system loader is told where to search at each load (below); nothing to do before.
+bool secureModuleSearch(char**) {
+    return true;
+}
 
 void* loadModule(const char* fileName) {
     // LoadLibraryA's standard order also searches the current directory, so a tessival.dll
@@ -55,6 +64,16 @@ const char* moduleError() {
                    lastModuleError, 0, reason, sizeof reason, NULL);
     moduleErrorText = loaderReason(reason, lastModuleError);
     return moduleErrorText.c_str();
+}
+
+// SDL's default Windows driver is the window system; there is nothing else to keep it from.
+const char* windowSystemDrivers(bool) {
+    return NULL;
+}
+
+void setEnvironment(const char* name, const char* value) {
+    // The C runtime's _putenv copies its argument; "NAME=" removes the variable.
+    _putenv((std::string(name) + "=" + (value ? value : "")).c_str());
 }
 
 void showMessageBox(const char* caption, const char* text, size_t length) {

@@ -60,7 +60,8 @@ class Sound(e2e.HostTest):
         self.assertEqual(self.ticks(), 30)
         self.assertEqual(self.events("callback"), [])
         self.assertEqual(self.record()[-1], ["shutdown", "0"])
-        self.assertNotIn("tessival", host.stderr())
+        # One line with SDL's own reason, and no other word from the host.
+        self.assertRegex(host.stderr(), r"^tessival: no sound, the game plays silent: \S.*\n$")
 
     def test_callback_does_not_run_while_the_game_holds_the_lock(self):
         # The module takes the lock after two callbacks, holds it for four buffers' time

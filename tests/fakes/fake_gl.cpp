@@ -75,6 +75,7 @@ constexpr EnumName enumNames[] = {
     {GL_RENDERER, "GL_RENDERER"},
     {GL_VERSION, "GL_VERSION"},
     {GL_EXTENSIONS, "GL_EXTENSIONS"},
+    {GL_MAX_TEXTURE_SIZE, "GL_MAX_TEXTURE_SIZE"},
     {GL_MODULATE, "GL_MODULATE"},
     {GL_DECAL, "GL_DECAL"},
     {GL_TEXTURE_ENV_MODE, "GL_TEXTURE_ENV_MODE"},
@@ -124,8 +125,9 @@ struct FakeGlState {
     std::set<GLuint> live;
     std::map<GLuint, FakeGlImage> images;
     std::vector<FakeGlUpload> uploads;
-    // What glGetIntegerv answers; llvmpipe's limit by default.
-    std::map<GLenum, std::vector<GLint>> integers{{GL_MAX_VIEWPORT_DIMS, {16384, 16384}}};
+    // What glGetIntegerv answers; llvmpipe's limits by default.
+    std::map<GLenum, std::vector<GLint>> integers{{GL_MAX_VIEWPORT_DIMS, {16384, 16384}},
+                                                  {GL_MAX_TEXTURE_SIZE, {16384}}};
 };
 
 FakeGlState& gl()

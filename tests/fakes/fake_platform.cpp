@@ -2,6 +2,7 @@
 #include "fake_platform.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "call_log.h"
 #include "platform/platform.h"
@@ -21,6 +22,25 @@ FakePlatform& fakePlatform()
 void fakePlatformReset()
 {
     fakePlatform() = FakePlatform();
+}
+
+bool secureModuleSearch(char**)
+{
+    logCall("secureModuleSearch()");
+    return fakePlatform().searchSecured;
+}
+
+const char* windowSystemDrivers(bool sdl2)
+{
+    return sdl2 ? fakePlatform().sdl2Drivers : fakePlatform().classicDrivers;
+}
+
+void setEnvironment(const char* name, const char* value)
+{
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 void* loadModule(const char* fileName)

@@ -1,8 +1,9 @@
 // fake_platform.h: a stand-in for the platform layer, with an in-process game module.
 //
 // loadModule succeeds unless told not to and hands out a dummy handle; findSymbol returns the
-// creator the test set. The message box is logged and also written to standard error, so a
-// test of the whole process (a death test) can see it.
+// creator the test set. setEnvironment changes the test process's real environment. The
+// message box is logged and also written to standard error, so a test of the whole process (a
+// death test) can see it.
 #ifndef TESSIVAL_FAKE_PLATFORM_H
 #define TESSIVAL_FAKE_PLATFORM_H
 
@@ -14,6 +15,9 @@ struct FakePlatform {
     void* usage = nullptr;    // what findSymbol("GameStub_usage") returns
     std::string boxText;      // the text of the last message box
     int boxes = 0;
+    bool searchSecured = true;         // what secureModuleSearch returns
+    const char* classicDrivers = "x11";       // windowSystemDrivers(false)
+    const char* sdl2Drivers = "x11,wayland";  // windowSystemDrivers(true)
 };
 
 FakePlatform& fakePlatform();

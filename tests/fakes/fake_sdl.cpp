@@ -2,6 +2,7 @@
 #include "fake_sdl.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -136,6 +137,8 @@ int SDL_Init(Uint32 flags)
 {
     log("SDL_Init", {flags});
     FakeSdl& sdl = fakeSdl();
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    sdl.videoDriverAtInit.push_back(driver ? driver : "unset");
     int result = flags == (SDL_INIT_AUDIO | SDL_INIT_VIDEO) ? sdl.initResult : sdl.videoInitResult;
     if (result == 0 && (flags & SDL_INIT_VIDEO))
         sdl.videoStarted = sdl.videoStarts;
@@ -222,6 +225,8 @@ void SDL_Delay(Uint32 ms)
 {
     log("SDL_Delay", {ms});
     fakeSdl().ticks += ms;
+    if (fakeSdl().onDelay)
+        fakeSdl().onDelay();
 }
 
 Uint32 SDL_GetTicks(void)
@@ -275,8 +280,7 @@ void SDL_UnlockAudio(void)
 const SDL_version* SDL_Linked_Version(void)
 {
     log("SDL_Linked_Version");
-    static const SDL_version classic = {1, 2, 15};
-    return &classic;
+    return &fakeSdl().linked;
 }
 
 } // extern "C"

@@ -37,6 +37,9 @@ struct FakeSdl {
     bool videoStarted = false;
     bool audioThread = false;
     std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, before the lock is taken
+    std::function<void()> onDelay;      // runs inside SDL_Delay, the end of each frame
+    SDL_version linked = {1, 2, 15};     // what SDL_Linked_Version reports
+    std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")
 };
 
 FakeSdl& fakeSdl();

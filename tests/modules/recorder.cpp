@@ -3,7 +3,10 @@
 // <first init argument>/recorder.log (the current directory by default).
 //
 // Settings (all optional):
-//   RECORDER_SIZE=WxH          frame size, default 320x200 (even width, height a multiple of 8)
+//   RECORDER_SIZE=WxH          frame size, default 320x200 (even width, height a multiple of 8);
+//                              any size is reported, a buffer is kept only for 1 to 8192 each way
+//   RECORDER_NULL=field        getVideoInfo gives a null pixels, palette, paletteDirty or
+//                              cursorVisible
 //   RECORDER_INIT_FAIL=1       init returns 1
 //   RECORDER_INIT_TEXT=msg     written to errorText during init; 512 bytes or more fill the
 //                              whole buffer and leave no NUL
@@ -16,6 +19,7 @@
 //   RECORDER_AUDIO=pattern-nulluser   the same callback with a null userdata
 //                              (unset or anything else: a null callback, no sound)
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
+//   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 //
 // Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
@@ -82,6 +86,8 @@ GameScript scriptFromEnvironment()
     script.soundCallback = envIs("RECORDER_AUDIO", "pattern") || envIs("RECORDER_AUDIO", "pattern-nulluser");
     script.soundUserdata = envIs("RECORDER_AUDIO", "pattern");
     script.holdLockMs = envInt("RECORDER_LOCK_MS", 0);
+    script.nullField = env("RECORDER_NULL");
+    std::sscanf(env("RECORDER_SLOW_TICK"), "%d:%d", &script.slowTick, &script.slowTickMs);
     return script;
 }
 

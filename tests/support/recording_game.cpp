@@ -32,6 +32,15 @@ void soundCallback(void* userdata, uint8_t* stream, int len)
     soundGame->fillSound(userdata, stream, len);
 }
 
+// Busy waits, here and in the callback, keep the game free of threading headers that not
+// every MinGW build has.
+void busyWait(int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
 std::string number(long long value)
 {
     return std::to_string(value);
@@ -78,8 +87,11 @@ int RecordingGame::init(int count, const char** args, char* errorText)
     // NUL, as a careless module would leave it.
     if (!script.initText.empty())
         std::strncpy(errorText, script.initText.c_str(), errorTextSize);
-    pixels.assign(static_cast<size_t>(script.width) * script.height, 0);
-    drawTestPicture();
+    // A size the host must refuse is still reported as given; it gets no buffer of that size.
+    const bool showable = script.width > 0 && script.width <= 8192 && script.height > 0 && script.height <= 8192;
+    pixels.assign(showable ? static_cast<size_t>(script.width) * script.height : 1, 0);
+    if (showable)
+        drawTestPicture();
     std::memset(palette, 0, sizeof palette);
     for (size_t i = 0; i < sizeof testColours / sizeof testColours[0]; ++i)
         std::memcpy(&palette[3 * (i + 1)], testColours[i], 3);
@@ -96,7 +108,16 @@ void RecordingGame::shutdown()
 VideoInfo RecordingGame::getVideoInfo()
 {
     record({"getVideoInfo", number(script.width), number(script.height)});
-    return VideoInfo{script.width, script.height, pixels.data(), palette, &paletteDirty, &cursorVisible};
+    VideoInfo video{script.width, script.height, pixels.data(), palette, &paletteDirty, &cursorVisible};
+    if (script.nullField == "pixels")
+        video.pixels = nullptr;
+    if (script.nullField == "palette")
+        video.palette = nullptr;
+    if (script.nullField == "paletteDirty")
+        video.paletteDirty = nullptr;
+    if (script.nullField == "cursorVisible")
+        video.cursorVisible = nullptr;
+    return video;
 }
 
 AudioHook RecordingGame::getAudioHook(int frequency, int format, AudioLockFn lock)
@@ -161,6 +182,10 @@ void RecordingGame::tick()
         applyStage(++stage);
     if (!lockTested && lockFn && callbacks >= 2 && script.holdLockMs > 0)
         holdAudioLock();
+    if (script.slowTick > 0 && ticks == script.slowTick) {
+        record({"slowTick", number(ticks)});
+        busyWait(script.slowTickMs);
+    }
     record({"tick", number(ticks)});
 }
 
@@ -204,16 +229,13 @@ int RecordingGame::readStageFile() const
     return wanted;
 }
 
-// Holds the lock for a while and counts the callbacks that ran meanwhile. Busy waits, here and
-// in the callback, keep the game free of threading headers that not every MinGW build has.
+// Holds the lock for a while and counts the callbacks that ran meanwhile.
 void RecordingGame::holdAudioLock()
 {
     lockTested = true;
     lockFn(1);
     const int atLock = callbacks;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(script.holdLockMs);
-    while (std::chrono::steady_clock::now() < until) {
-    }
+    busyWait(script.holdLockMs);
     const int beforeUnlock = callbacks;
     lockFn(0);
     record({"lockHeld", number(atLock), number(beforeUnlock)});

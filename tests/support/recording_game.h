@@ -11,6 +11,7 @@
 //   getAudioHook <frequency> <format> <lock|nolock>
 //   getVideoInfo <width> <height>
 //   isDone <result>        tick <count>      mouseMove <x> <y>      input <code> <pressed>
+//   slowTick <count>       the tick of that count has begun its wait (slowTick in the script)
 //   stage <n> <tick>       the picture of stage n is in the frame of that tick
 //   callback <self|null|other> <length>     from the audio thread; userdata as received
 //   lockHeld <callbacks when locked> <callbacks before unlocking>
@@ -38,8 +39,9 @@
 typedef void (*RecordSink)(const std::vector<std::string>& entry);
 
 struct GameScript {
-    int width = 320;  // of the frame
+    int width = 320;  // of the frame: any size is reported, a buffer is kept only for 1 to 8192
     int height = 200;
+    std::string nullField;  // getVideoInfo gives this one of its four pointers as null
     int initResult = 0;
     std::string initText;                  // written to errorText during init
     std::string runText;                   // written to errorText during the first tick
@@ -51,6 +53,8 @@ struct GameScript {
     bool soundUserdata = false;            // and the game itself as its userdata (else null)
     int holdLockMs = 0;                    // once two callbacks have run, one tick holds the lock this long
     bool callbackWaitsForRelease = false;  // each callback waits for releaseCallbacks or shutdown
+    int slowTick = 0;                      // the tick of this count takes slowTickMs, busy
+    int slowTickMs = 0;
     // Where the record goes. Without a sink: to <first init argument>/recorder.log, one line
     // per entry with tab-separated fields, flushed at once; each tick then also reads the
     // number in <first init argument>/stage and applies the stages up to it.

@@ -71,11 +71,15 @@ TEST_F(Audio, NullCallbackOpensNoDevice)
     EXPECT_EQ(callLog(), (std::vector<std::string>{"game.getAudioHook(22050,32784,lock)"}));
 }
 
-TEST_F(Audio, FailedOpenDoesNotStartPlayback)
+TEST_F(Audio, FailedOpenSaysWhyAndDoesNotStartPlayback)
 {
     RecordingGame game(soundScript(true, false));
     fakeSdl().openAudioResult = -1;
+    fakeSdl().error = "No available audio device";
+    ::testing::internal::CaptureStderr();
     startAudio(game);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tessival: no sound, the game plays silent: No available audio device\n");
     EXPECT_EQ(callsStartingWith("SDL_PauseAudio").size(), 0u);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -49,7 +50,7 @@ protected:
         memset(errorText, 0, sizeof errorText);
         geometry = Geometry{};
         // A case that sets a variable and then fails must not leave it to the next one.
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN"})
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
@@ -356,6 +357,156 @@ TEST_F(HostMain, FailedCombinedInitIsRetriedWithVideoAlone)
     EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784,lock)"));
     EXPECT_EQ(ticks(), 1u);
 }
+
+// Every refusal after a successful init: status 1, one line, the game's shutdown, SDL closed.
+void expectRefusal(const std::string& stderrText, const std::string& line)
+{
+    EXPECT_EQ(stderrText, "tessival: " + line + "\n");
+    const auto& log = callLog();
+    const auto shutdown = std::find(log.begin(), log.end(), "game.shutdown(0)");
+    const auto quit = std::find(log.begin(), log.end(), "SDL_Quit()");
+    EXPECT_NE(shutdown, log.end()) << line;
+    EXPECT_LT(shutdown, quit) << line;
+    EXPECT_EQ(callsStartingWith("game.isDone").size(), 0u) << line;
+}
+
+TEST_F(HostMain, FrameTheHostCannotShowIsRefusedBeforeAnyWindow)
+{
+    struct Case {
+        int width, height;
+        const char* nulled;
+        const char* line;
+    } cases[] = {
+        {0, 200, "", "the game's frame is 0x200 pixels; it needs 1 to 8192 each way"},
+        {320, 0, "", "the game's frame is 320x0 pixels; it needs 1 to 8192 each way"},
+        {-320, 200, "", "the game's frame is -320x200 pixels; it needs 1 to 8192 each way"},
+        {1 << 30, 8, "", "the game's frame is 1073741824x8 pixels; it needs 1 to 8192 each way"},
+        {320, 200, "pixels", "the game's frame has a null pixels pointer"},
+        {320, 200, "cursorVisible", "the game's frame has a null cursorVisible pointer"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        script.width = c.width;
+        script.height = c.height;
+        script.nullField = c.nulled;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(), 1);
+        expectRefusal(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").size(), 0u) << c.line;
+        EXPECT_EQ(callsStartingWith("SDL_GL_SetAttribute").size(), 0u) << c.line;
+        EXPECT_EQ(callsStartingWith("gl").size(), 0u) << c.line;
+    }
+}
+
+TEST_F(HostMain, FrameTheTextureCannotHoldIsRefusedWithBothNumbers)
+{
+    fakeGlSetInteger(GL_MAX_TEXTURE_SIZE, {256});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(), 1);
+    expectRefusal(::testing::internal::GetCapturedStderr(),
+                  "the game's frame is 320x200 pixels and needs a texture of 512x256; this OpenGL "
+                  "allows at most 256 each way");
+    EXPECT_LT(indexOf("SDL_SetVideoMode(640,480,0,18)"), indexOf("glGetIntegerv(GL_MAX_TEXTURE_SIZE)"));
+    EXPECT_EQ(callsStartingWith("glTexImage2D").size(), 0u);
+}
+
+TEST_F(HostMain, VideoThatCannotStartEndsTheRunWithItsOwnReason)
+{
+    struct Case {
+        const char* userDriver;        // SDL_VIDEODRIVER as the user set it, or null
+        const char* platformDrivers;   // the platform's window systems, or null
+        const char* line;
+    } cases[] = {
+        {nullptr, "x11", "no display to open the window on: x11 not available"},
+        {"nonexistent", "x11", "cannot start the video driver SDL_VIDEODRIVER=nonexistent: x11 not available"},
+        {nullptr, nullptr, "cannot start SDL's video: x11 not available"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.userDriver)
+            setenv("SDL_VIDEODRIVER", c.userDriver, 1);
+        fakePlatform().classicDrivers = c.platformDrivers;
+        fakeSdl().initResult = -1;
+        fakeSdl().videoInitResult = -1;
+        fakeSdl().error = "x11 not available";
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run(), 1);
+        expectRefusal(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(callsStartingWith("game.getAudioHook").size(), 0u) << c.line;
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").size(), 0u) << c.line;
+    }
+}
+
+TEST_F(HostMain, VideoIsKeptToWindowSystemsUnlessTheUserNamedADriver)
+{
+    struct Case {
+        SDL_version linked;
+        const char* userDriver;
+        const char* atInit;
+    } cases[] = {
+        {{1, 2, 15}, nullptr, "x11"},
+        {{1, 2, 60}, nullptr, "x11,wayland"},
+        {{1, 2, 50}, "", "x11,wayland"},
+        {{1, 2, 15}, "dummy", "dummy"},
+        {{1, 2, 60}, "wayland", "wayland"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.userDriver)
+            setenv("SDL_VIDEODRIVER", c.userDriver, 1);
+        fakeSdl().linked = c.linked;
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(fakeSdl().videoDriverAtInit, std::vector<std::string>{c.atInit});
+        // The game and what it starts see the user's own setting afterwards.
+        const char* after = getenv("SDL_VIDEODRIVER");
+        EXPECT_STREQ(after, c.userDriver) << c.atInit;
+    }
+}
+
+TEST_F(HostMain, ModuleSearchThatCannotBeMadeSafeEndsBeforeLoading)
+{
+    fakePlatform().searchSecured = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tessival: fake loader reason\n");
+    EXPECT_EQ(callLog(), std::vector<std::string>{"secureModuleSearch()"});
+}
+
+// Signals are real here, so each case runs in a process of its own.
+TEST_F(HostMain, FirstStopSignalEndsTheLoopLikeAClose)
+{
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+        script.doneAfterTicks = 100;
+        fakeSdl().onDelay = [number] { raise(number); };
+        EXPECT_EXIT(
+            {
+                int status = run();
+                fprintf(stderr, "ticks %zu, shutdowns %zu\n", ticks(), callsStartingWith("game.shutdown").size());
+                exit(status);
+            },
+            ::testing::ExitedWithCode(0), "^ticks 1, shutdowns 1\n$")
+            << "signal " << number;
+    }
+}
+
+TEST_F(HostMain, SecondStopSignalEndsTheProcessAtOnce)
+{
+    struct Case {
+        int first, second;
+    } cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
+    for (const Case& c : cases) {
+        script.doneAfterTicks = 100;
+        // Both before the loop looks again, as when the game is stuck in its tick.
+        fakeSdl().onDelay = [c] {
+            raise(c.first);
+            raise(c.second);
+            fprintf(stderr, "the frame went on\n");
+        };
+        EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(128 + c.second), "^$")
+            << "signals " << c.first << ", " << c.second;
+    }
+}
+
 
 constexpr Uint32 windowFlags = SDL_OPENGL | SDL_RESIZABLE;
 constexpr Uint32 fullscreenFlags = SDL_OPENGL | SDL_FULLSCREEN;

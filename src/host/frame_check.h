@@ -1,0 +1,26 @@
+// frame_check.h: whether the host can show the frame a game describes.
+//
+// Pure checks: the game's VideoInfo before any window or texture is made, and the texture that
+// frame needs against the GL implementation's limit once a context exists. Each gives the one
+// line that says what is wrong, or an empty string; printing is the caller's. An odd width and
+// a height off the 8-row bands are left to the screen texture's own assertions.
+#ifndef TESSIVAL_FRAME_CHECK_H
+#define TESSIVAL_FRAME_CHECK_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "host/game_stub.h"
+
+// The largest frame side the host accepts, whatever the GL implementation could hold: it
+// keeps every window and texture size the host derives from it far from int32 overflow.
+constexpr int32_t maxFrameSide = 8192;
+
+// Empty when the frame's sizes are within 1 to maxFrameSide and all four pointers are set.
+std::string frameProblem(const VideoInfo& video);
+// Empty when a texture for a width x height frame fits within maxTextureSize texels each way;
+// without non-power-of-two textures each side is rounded up to a power of two first.
+std::string textureProblem(int32_t width, int32_t height, bool npot, int32_t maxTextureSize);
+
+#endif
