@@ -26,7 +26,7 @@ public:
     {
         // An absent argument reads "." in the first slot.
         if (std::strcmp(args[0], ".") != 0) {
-            std::snprintf(errorText, 512, "The minimal example takes no arguments, not \"%s\".", args[0]);
+            std::snprintf(errorText, errorTextSize, "The minimal example takes no arguments, not \"%s\".", args[0]);
             return 1;
         }
         std::memcpy(palette, colours, sizeof colours);

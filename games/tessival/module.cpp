@@ -24,7 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int errorTextSize = 512;
 constexpr auto stepLength = std::chrono::milliseconds(1000 / stepsPerSecond);
 // A host stalled for longer than this many steps slows the game down instead of jumping it.
 constexpr int maxStepsPerTick = 5;
@@ -95,7 +94,7 @@ public:
     AudioHook getAudioHook(int frequency, int format, AudioLockFn lockFn) override {
         lock = lockFn;
         // The synthesizer makes only this one format; anything else is better silent than noise.
-        if (frequency != sampleRate || format != audioFormatS16LE) {
+        if (frequency != sampleRate || format != audioSampleFormat) {
             return {nullptr, nullptr};
         }
         return {audioCallback, &synth};

@@ -10,10 +10,10 @@
 #include <array>
 #include <cstdint>
 
+#include "game_stub.h"
 #include "rules.h"
 
-constexpr int sampleRate = 22050;
-constexpr int audioFormatS16LE = 0x8010;
+constexpr int sampleRate = audioSampleRate;
 
 enum class Wave : uint8_t { Square, Triangle, Noise };
 

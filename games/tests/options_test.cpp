@@ -7,6 +7,7 @@
 
 #include "draw.h"
 #include "font.h"
+#include "game_stub.h"
 #include "options.h"
 #include "palette.h"
 
@@ -38,7 +39,7 @@ TEST(Options, ReadTheTwoSlotsAndWordWhatTheyRefuse) {
         SCOPED_TRACE(testing::Message() << (c.args[0] ? c.args[0] : "null") << " " << (c.args[1] ? c.args[1] : "null")
                                         << " " << (c.args[2] ? c.args[2] : "null"));
         Options options;
-        char error[512] = {};
+        char error[errorTextSize] = {};
         ASSERT_EQ(parseOptions(4, c.args, options, error, sizeof error), c.ok) << error;
         if (c.ok) {
             EXPECT_EQ(options.demoSeconds, c.demoSeconds);
@@ -57,9 +58,9 @@ TEST(Options, MessageFitsTheHostsBufferWhateverTheArgument) {
     const char* args[4] = {huge.c_str(), nullptr, ".", nullptr};
     std::vector<char> error(600, '#');
     Options options;
-    ASSERT_FALSE(parseOptions(4, args, options, error.data(), 512));
-    EXPECT_EQ(std::string(error.data()).size(), 511u);
-    EXPECT_EQ(error[512], '#') << "nothing written past the buffer";
+    ASSERT_FALSE(parseOptions(4, args, options, error.data(), errorTextSize));
+    EXPECT_EQ(std::string(error.data()).size(), size_t(errorTextSize - 1));
+    EXPECT_EQ(error[errorTextSize], '#') << "nothing written past the buffer";
 }
 
 TEST(Palette, StaysInRangeFadesToBlackAndRotatesTheAurora) {

@@ -12,10 +12,7 @@
 
 #include "host/game_stub.h"
 
-namespace {
-constexpr int sampleRate = 22050;
-constexpr int sampleFormat = AUDIO_S16LSB;
-}
+static_assert(audioSampleFormat == AUDIO_S16LSB, "the contract's sample format is SDL's");
 
 void lockAudio(int lock)
 {
@@ -29,11 +26,11 @@ void startAudio(GameStub& game)
 {
     SDL_AudioSpec spec;
     memset(&spec, 0, sizeof spec);
-    spec.freq = sampleRate;
-    spec.format = sampleFormat;
+    spec.freq = audioSampleRate;
+    spec.format = audioSampleFormat;
     spec.channels = 1;
     spec.samples = 4096;
-    AudioHook hook = game.getAudioHook(sampleRate, sampleFormat, lockAudio);
+    AudioHook hook = game.getAudioHook(audioSampleRate, audioSampleFormat, lockAudio);
     if (!hook.callback)
         return;
     spec.callback = hook.callback;

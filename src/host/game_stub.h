@@ -26,6 +26,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// The numbers both sides rely on. The host, the bundled game and the tests take them from here.
+constexpr int errorTextSize = 512;         // bytes of the host's errorText, its NUL included
+constexpr int audioSampleRate = 22050;     // the frequency getAudioHook is given
+constexpr int audioSampleFormat = 0x8010;  // the format it is given: SDL's AUDIO_S16LSB
+constexpr int frameBandRows = 8;           // the frame's height is a multiple of this
+
 // The game's frame, palette and flags. The four buffers keep their addresses from
 // getVideoInfo until shutdown; the host reads them every frame, after tick.
 // The frame's width must be even and its height a multiple of 8 (the host sends the frame in

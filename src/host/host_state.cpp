@@ -3,4 +3,4 @@
 #include "host/host_state.h"
 
 Geometry geometry;
-char errorText[512] = {};
+char errorText[errorTextSize] = {};

@@ -8,8 +8,10 @@
 
 #include "render/geometry.h"
 
-extern Geometry geometry;     // the window, the frame, and the picture rectangle between them
-extern char errorText[512];   // the game's message, shown at exit; the host never writes it
+#include "host/game_stub.h"
+
+extern Geometry geometry;              // the window, the frame, and the picture rectangle between them
+extern char errorText[errorTextSize];  // the game's message, shown at exit; the host never writes it
 
 // The exit handler: shows errorText in a message box when it is not empty.
 void showErrorBox();

@@ -234,14 +234,6 @@ int refuseToPlay(GameStub& game, const std::string& line)
 
 } // namespace
 
-void showErrorBox()
-{
-    if (errorText[0] == 0)
-        return;
-    // Bounded by the buffer: a module may have left it without its terminating NUL.
-    showMessageBox("Tessival", errorText, strnlen(errorText, sizeof errorText));
-}
-
 int main(int argc, char** argv)
 {
     // Before --help too, which reads the module's usage.

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "platform/loader_reason.h"
+
 const char* const moduleFileName = "tessival.dll";
 
 namespace {
@@ -20,16 +22,7 @@ namespace {
 // The code of the last failed load or lookup, kept at once: any later call may overwrite
 // GetLastError before moduleError is asked.
 DWORD lastModuleError = ERROR_SUCCESS;
-char moduleErrorText[512];
-
-// FormatMessageA ends its text with a full stop and a line break; the caller adds the code.
-void trimMessageEnd(char* text) {
-    size_t length = strlen(text);
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                          text[length - 1] == ' ' || text[length - 1] == '.')) {
-        text[--length] = '\0';
-    }
-}
+std::string moduleErrorText;
 
 }  // namespace
 
@@ -66,18 +59,11 @@ void unloadModule(void* module) {
 }
 
 const char* moduleError() {
-    char reason[sizeof moduleErrorText - 32] = "";
+    char reason[512] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                    lastModuleError, 0, reason, sizeof reason, NULL);
-    trimMessageEnd(reason);
-    if (reason[0] == '\0') {
-        snprintf(moduleErrorText, sizeof moduleErrorText, "error %lu",
-                 static_cast<unsigned long>(lastModuleError));
-    } else {
-        snprintf(moduleErrorText, sizeof moduleErrorText, "%s (error %lu)", reason,
-                 static_cast<unsigned long>(lastModuleError));
-    }
-    return moduleErrorText;
+    moduleErrorText = loaderReason(reason, lastModuleError);
+    return moduleErrorText.c_str();
 }
 
 // SDL's default Windows driver is the window system; there is nothing else to keep it from.

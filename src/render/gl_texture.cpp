@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "host/game_stub.h"
+
 #ifndef GL_UNSIGNED_SHORT_5_6_5
 #define GL_UNSIGNED_SHORT_5_6_5 0x8363  // GL 1.2; headers that stop at 1.1 lack it
 #endif
@@ -38,7 +40,7 @@ namespace {
 // row-length state set around every call, for little gain at these frame sizes. Eight rows
 // keep the cost of a small change near its own size, while an unchanged frame costs only
 // h / 8 comparisons.
-constexpr int H = 8;
+constexpr int H = frameBandRows;
 
 // One row of w (even) indices into dest through wide, the RGB565 table with each colour in a
 // 32-bit entry. With compare it also says whether any texel differs from what dest held,

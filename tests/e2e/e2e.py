@@ -9,7 +9,7 @@ by timeout(1). Standard library only.
 
 Each test file runs as: python3 <file> --host H --modules DIR --xwin X --sdl classic|compat
 It holds no test of its own; it also knows the test picture that the recording module
-(tests/modules/recorder.cpp) draws.
+(tests/support/recording_game.h) draws.
 """
 
 import argparse
@@ -82,7 +82,7 @@ def start_xvfb(*options):
 
 GRID = 4
 BAND_COLOUR = 17
-TEST_COLOURS = [  # 6-bit (red, green, blue) of palette indices 1 to 17, as in recorder.cpp
+TEST_COLOURS = [  # 6-bit (red, green, blue) of palette indices 1 to 17, as in recording_game.cpp
     (63, 0, 0), (0, 63, 0), (0, 0, 63), (63, 63, 63),
     (1, 1, 1), (33, 17, 45), (62, 31, 2), (10, 50, 20),
     (40, 8, 60), (20, 40, 30), (55, 55, 5), (5, 60, 58),
@@ -274,6 +274,15 @@ class HostTest(unittest.TestCase):
     def module_dir(self, name):
         return os.path.join(config.modules, name)
 
+    def folder_with(self, name, module=None, host=False):
+        """A new folder of the test's directory holding a copy of the named test module as
+        tessival.so, and of the host when host is set; returns its path, or the host copy's."""
+        folder = os.path.join(self.dir, name)
+        os.mkdir(folder)
+        if module:
+            shutil.copy(os.path.join(self.module_dir(module), "tessival.so"), folder)
+        return shutil.copy(config.host, folder) if host else folder
+
     def start_host(self, args=None, env=None, host=None, cwd=None):
         """Starts the host with the recording module; by default its first argument is the
         test's directory, where the module writes recorder.log."""
@@ -411,9 +420,13 @@ class HostTest(unittest.TestCase):
         self.xdotool("key", "Return")
 
     def geometry(self, window):
+        return self.placement(window)[2:]
+
+    def placement(self, window):
+        """The window's position on the screen and its size: x, y, width, height."""
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.split())
-        return int(values["WIDTH"]), int(values["HEIGHT"])
+        return tuple(int(values[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def close_window(self, window):
         self.x(config.xwin, "close", window)

@@ -4,9 +4,6 @@ window, closing it, exit statuses, the error message and its dialog.
 The picture, the cursor, input and sound have files of their own.
 """
 
-import os
-import shutil
-
 import e2e
 
 
@@ -70,6 +67,19 @@ class ErrorMessage(e2e.HostTest):
         self.assert_status(host, 1)
         self.assertEqual([line[0] for line in self.record()], ["init"])
 
+    def test_a_long_word_wraps_within_the_screen_and_return_dismisses_the_dialog(self):
+        # 512 characters with no space and no NUL: the most the buffer holds.
+        host = self.start_host(env={"RECORDER_INIT_FAIL": 1, "RECORDER_INIT_TEXT": "W" * 512})
+        dialog, _ = self.wait_dialog(host)
+        x, y, width, height = self.placement(dialog)
+        self.assertTrue(0 <= x and x + width <= e2e.SCREEN[0] and 0 <= y and
+                        y + height <= e2e.SCREEN[1],
+                        f"the dialog at ({x},{y}), {width}x{height}, is not inside the "
+                        f"{e2e.SCREEN[0]}x{e2e.SCREEN[1]} screen")
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
+        self.assertEqual(self.dialogs(), [])
+
     def test_init_failure_without_display_writes_the_message_to_stderr(self):
         host = self.start_host(env={"DISPLAY": None, "RECORDER_INIT_FAIL": 1,
                                     "RECORDER_INIT_TEXT": "No display here."})
@@ -93,6 +103,8 @@ class ModuleFailures(e2e.HostTest):
         ("no-creator", r"tessival: the game module tessival\.so has no GameStub_create: "
                        r".*GameStub_create.*"),
         ("null-creator", r"tessival: GameStub_create in tessival\.so returned no game"),
+        ("unresolved", r"tessival: cannot load the game module tessival\.so: "
+                       r".*undefined symbol: tessivalTestMissingFunction"),
     ]
 
     def test_module_that_is_not_a_game_ends_with_status_1_and_one_line(self):
@@ -105,16 +117,27 @@ class ModuleFailures(e2e.HostTest):
 
     def test_missing_module_ends_with_status_1_and_the_loaders_reason(self):
         # A copy of the host alone, so its own directory holds no module either.
-        alone = os.path.join(self.dir, "alone")
-        empty = os.path.join(self.dir, "empty")
-        os.mkdir(alone)
-        os.mkdir(empty)
-        host_copy = shutil.copy(e2e.config.host, alone)
-        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": empty})
+        host_copy = self.folder_with("alone", host=True)
+        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": self.folder_with("empty")})
         self.assert_status(host, 1)
         self.assertRegex(host.stderr(), r"^tessival: cannot load the game module tessival\.so: "
                                         r".*tessival\.so.*\n$")
         self.assertEqual(self.record(), [])
+
+
+class ModuleSearch(e2e.HostTest):
+
+    def test_module_in_the_current_directory_is_not_loaded(self):
+        # A copy of the host with the recorder beside it, started with nothing in
+        # LD_LIBRARY_PATH from a directory that holds a module which, if loaded, would end the
+        # run with status 1 and no record.
+        host_copy = self.folder_with("alone", module="recorder", host=True)
+        current = self.folder_with("current", module="null-creator")
+        host = self.start_host(host=host_copy, cwd=current,
+                               env={"LD_LIBRARY_PATH": None, "RECORDER_DONE_TICKS": 2})
+        self.assert_status(host, 0)
+        self.assertEqual(host.stderr(), "")
+        self.assertEqual(self.record()[-1], ["shutdown", "0"])
 
 
 class NoWindow(e2e.HostTest):

@@ -1,4 +1,11 @@
+// call_log.cpp: the shared call log; see call_log.h.
 #include "call_log.h"
+
+#include <mutex>
+
+namespace {
+std::mutex logLock;
+}
 
 std::vector<std::string>& callLog()
 {
@@ -8,6 +15,7 @@ std::vector<std::string>& callLog()
 
 void logCall(const std::string& line)
 {
+    std::lock_guard<std::mutex> hold(logLock);
     callLog().push_back(line);
 }
 
@@ -18,4 +26,17 @@ std::vector<std::string> callsStartingWith(const std::string& prefix)
         if (line.compare(0, prefix.size(), prefix) == 0)
             found.push_back(line);
     return found;
+}
+
+std::string gameCallLine(const std::vector<std::string>& entry)
+{
+    std::string line = "game." + entry.at(0) + "(";
+    for (size_t i = 1; i < entry.size(); ++i)
+        line += (i > 1 ? "," : "") + entry[i];
+    return line + ")";
+}
+
+void logGameCall(const std::vector<std::string>& entry)
+{
+    logCall(gameCallLine(entry));
 }

@@ -1,7 +1,7 @@
 // fake_gl.cpp: the recording OpenGL stand-in declared in fake_gl.h.
 //
-// Defines the GL 1.1 entry points with their real C signatures; each logs one line and models
-// only texture names, the GL_TEXTURE_2D binding, the unpack row layout and the uploaded images.
+// Defines the GL 1.1 entry points the host calls, with their real C signatures; each logs one
+// line and models only texture names, the GL_TEXTURE_2D binding and the uploaded images.
 // Everything else (matrices, blending, drawing) is logged and otherwise ignored.
 #include "fake_gl.h"
 
@@ -120,8 +120,6 @@ constexpr EnumName clearBitNames[] = {
 struct FakeGlState {
     GLuint nextName = 1;
     GLuint bound = 0;
-    GLint unpackAlignment = 4;
-    GLint unpackRowLength = 0;
     bool hasExtensions = true;
     std::string extensions = fakeGlDefaultExtensions;
     std::set<GLuint> live;
@@ -157,6 +155,13 @@ std::string flt(double value)
     char text[32];
     snprintf(text, sizeof text, "%g", value);
     return text;
+}
+
+// The readable name of a GL enum as the log writes it ("GL_RGB"), or its decimal value.
+std::string fakeGlEnumName(GLenum value)
+{
+    const char* name = lookUp(enumNames, value);
+    return name ? name : num(value);
 }
 
 std::string blendFactor(GLenum value)
@@ -225,16 +230,17 @@ int bytesPerTexel(GLenum format, GLenum type)
     }
 }
 
-// The rectangle's rows as the caller's unpack state lays them out, copied without padding.
+// The host leaves GL's unpack state at its defaults: rows padded to 4 bytes, no row length.
+constexpr size_t unpackAlignment = 4;
+
+// The rectangle's rows as the default unpack state lays them out, copied without padding.
 std::vector<uint8_t> packedCopy(const void* pixels, GLsizei width, GLsizei height, int texelBytes)
 {
     std::vector<uint8_t> bytes;
     if (!pixels || width <= 0 || height <= 0)
         return bytes;
     const size_t rowBytes = size_t(width) * texelBytes;
-    const size_t sourceRow = size_t(gl().unpackRowLength > 0 ? gl().unpackRowLength : width) * texelBytes;
-    const size_t align = size_t(gl().unpackAlignment);
-    const size_t stride = (sourceRow + align - 1) / align * align;
+    const size_t stride = (rowBytes + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
     bytes.resize(rowBytes * height);
     for (GLsizei row = 0; row < height; ++row)
         memcpy(&bytes[row * rowBytes], static_cast<const uint8_t*>(pixels) + row * stride, rowBytes);
@@ -259,20 +265,9 @@ void patchImage(const FakeGlUpload& upload)
 
 }  // namespace
 
-std::string fakeGlEnumName(GLenum value)
-{
-    const char* name = lookUp(enumNames, value);
-    return name ? name : num(value);
-}
-
 void fakeGlReset(const char* extensions)
 {
     gl() = FakeGlState();
-    fakeGlSetExtensions(extensions);
-}
-
-void fakeGlSetExtensions(const char* extensions)
-{
     gl().hasExtensions = extensions != nullptr;
     gl().extensions = extensions ? extensions : "";
 }
@@ -343,22 +338,6 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
 {
     if (fakeGlRecording)
         record("glTexParameteri", {fakeGlEnumName(target), fakeGlEnumName(pname), fakeGlEnumName(GLenum(param))});
-}
-
-void glTexEnvi(GLenum target, GLenum pname, GLint param)
-{
-    if (fakeGlRecording)
-        record("glTexEnvi", {fakeGlEnumName(target), fakeGlEnumName(pname), fakeGlEnumName(GLenum(param))});
-}
-
-void glPixelStorei(GLenum pname, GLint param)
-{
-    if (pname == GL_UNPACK_ALIGNMENT)
-        gl().unpackAlignment = param;
-    if (pname == GL_UNPACK_ROW_LENGTH)
-        gl().unpackRowLength = param;
-    if (fakeGlRecording)
-        record("glPixelStorei", {fakeGlEnumName(pname), num(param)});
 }
 
 void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
@@ -483,18 +462,6 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
         record("glOrtho", {flt(left), flt(right), flt(bottom), flt(top), flt(zNear), flt(zFar)});
 }
 
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
-{
-    if (fakeGlRecording)
-        record("glTranslatef", {flt(x), flt(y), flt(z)});
-}
-
-void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
-{
-    if (fakeGlRecording)
-        record("glClearColor", {flt(red), flt(green), flt(blue), flt(alpha)});
-}
-
 void glClear(GLbitfield mask)
 {
     if (fakeGlRecording)
@@ -525,40 +492,10 @@ void glVertex2i(GLint x, GLint y)
         record("glVertex2i", {num(x), num(y)});
 }
 
-void glVertex2f(GLfloat x, GLfloat y)
-{
-    if (fakeGlRecording)
-        record("glVertex2f", {flt(x), flt(y)});
-}
-
-void glColor3f(GLfloat red, GLfloat green, GLfloat blue)
-{
-    if (fakeGlRecording)
-        record("glColor3f", {flt(red), flt(green), flt(blue)});
-}
-
 void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
     if (fakeGlRecording)
         record("glColor4f", {flt(red), flt(green), flt(blue), flt(alpha)});
-}
-
-void glColor4ub(GLubyte red, GLubyte green, GLubyte blue, GLubyte alpha)
-{
-    if (fakeGlRecording)
-        record("glColor4ub", {num(red), num(green), num(blue), num(alpha)});
-}
-
-void glFlush()
-{
-    if (fakeGlRecording)
-        record("glFlush", {});
-}
-
-void glFinish()
-{
-    if (fakeGlRecording)
-        record("glFinish", {});
 }
 
 }  // extern "C"

@@ -17,7 +17,8 @@
 #include <vector>
 
 // One glTexImage2D or glTexSubImage2D call. bytes holds the rectangle's rows tightly packed
-// (the unpack alignment's row padding removed), top row first; empty for a null data pointer.
+// (the default unpack alignment's row padding removed), top row first; empty for a null
+// data pointer.
 struct FakeGlUpload {
     bool sub;               // false: glTexImage2D, true: glTexSubImage2D
     GLuint texture;         // the name bound to GL_TEXTURE_2D at the call (0 if none)
@@ -45,12 +46,10 @@ extern bool fakeGlRecording;
 // GL_ARB_texture_non_power_of_two.
 extern const char* const fakeGlDefaultExtensions;
 
-// Forgets every texture, binding and upload record, restarts the names at 1, sets the unpack
-// alignment back to 4 and installs the extension string (copied; null makes
-// glGetString(GL_EXTENSIONS) return null). Leaves the call log and fakeGlRecording alone.
+// Forgets every texture, binding and upload record, restarts the names at 1 and installs the
+// extension string (copied; null makes glGetString(GL_EXTENSIONS) return null). Leaves the
+// call log and fakeGlRecording alone.
 void fakeGlReset(const char* extensions = fakeGlDefaultExtensions);
-// Replaces the extension string only (copied; null allowed).
-void fakeGlSetExtensions(const char* extensions);
 // What glGetIntegerv(name) writes from now until the next reset.
 void fakeGlSetInteger(GLenum name, std::vector<GLint> values);
 
@@ -63,8 +62,5 @@ const FakeGlImage* fakeGlImage(GLuint texture);
 GLuint fakeGlBoundTexture();
 // The names generated and not yet deleted, ascending.
 std::vector<GLuint> fakeGlLiveTextures();
-
-// The readable name of a GL enum as the log writes it ("GL_RGB"), or its decimal value.
-std::string fakeGlEnumName(GLenum value);
 
 #endif

@@ -4,6 +4,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "call_log.h"
 
 namespace {
@@ -26,6 +31,54 @@ void log(const char* name, std::initializer_list<long long> values = {})
 
 SDL_Surface fakeScreen;
 
+// The playing device of audioThread mode.
+struct AudioDevice {
+    std::mutex lock;  // SDL's audio lock
+    std::thread thread;
+    std::atomic<bool> open{false};
+    std::atomic<bool> paused{true};
+    std::atomic<int> callbacksBegun{0};
+    bool lockHeld = false;  // by SDL_LockAudio, on the test's thread
+    SDL_AudioSpec spec = {};
+};
+
+AudioDevice& device()
+{
+    static AudioDevice state;
+    return state;
+}
+
+void playDevice()
+{
+    AudioDevice& d = device();
+    std::vector<Uint8> buffer(size_t(d.spec.samples) * d.spec.channels * 2);
+    while (d.open) {
+        {
+            std::lock_guard<std::mutex> hold(d.lock);
+            if (!d.paused && d.open) {
+                ++d.callbacksBegun;
+                d.spec.callback(d.spec.userdata, buffer.data(), int(buffer.size()));
+            }
+        }
+        // The device's period, shortened: a real one asks again when its buffer has played.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void closeDevice()
+{
+    AudioDevice& d = device();
+    d.open = false;
+    if (d.thread.joinable())
+        d.thread.join();
+    if (d.lockHeld) {
+        d.lockHeld = false;
+        d.lock.unlock();
+    }
+    d.paused = true;
+    d.callbacksBegun = 0;
+}
+
 } // namespace
 
 FakeSdl& fakeSdl()
@@ -36,6 +89,7 @@ FakeSdl& fakeSdl()
 
 void fakeSdlReset()
 {
+    closeDevice();
     fakeSdl() = FakeSdl();
 }
 
@@ -105,6 +159,7 @@ Uint32 SDL_WasInit(Uint32 flags)
 void SDL_Quit(void)
 {
     log("SDL_Quit");
+    closeDevice();
 }
 
 char* SDL_GetError(void)
@@ -184,12 +239,22 @@ int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
     log("SDL_OpenAudio");
     fakeSdl().openedSpec = *desired;
     fakeSdl().openedWithObtained = obtained != nullptr;
+    if (fakeSdl().openAudioResult == 0 && fakeSdl().audioThread && !device().open) {
+        device().spec = *desired;
+        device().open = true;
+        device().thread = std::thread(playDevice);
+    }
     return fakeSdl().openAudioResult;
 }
 
 void SDL_PauseAudio(int pause)
 {
     log("SDL_PauseAudio", {pause});
+    AudioDevice& d = device();
+    d.paused = pause != 0;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!pause && d.open && d.callbacksBegun == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SDL_LockAudio(void)
@@ -197,11 +262,19 @@ void SDL_LockAudio(void)
     log("SDL_LockAudio");
     if (fakeSdl().onLockAudio)
         fakeSdl().onLockAudio();
+    if (device().open && !device().lockHeld) {
+        device().lock.lock();
+        device().lockHeld = true;
+    }
 }
 
 void SDL_UnlockAudio(void)
 {
     log("SDL_UnlockAudio");
+    if (device().lockHeld) {
+        device().lockHeld = false;
+        device().lock.unlock();
+    }
 }
 
 const SDL_version* SDL_Linked_Version(void)

@@ -3,6 +3,12 @@
 // Each call appends a line to the shared call log. A test sets the results it wants in
 // fakeSdl() and queues the events of each drain; SDL_PollEvent hands out one drain's events,
 // then returns 0 once and moves on to the next drain.
+//
+// With audioThread set, an opened device plays as SDL's does: a thread of its own calls the
+// callback with 8192-byte buffers while the device is not paused, each call under the audio
+// lock that SDL_LockAudio takes, the pause checked under that lock (as SDL 2 does), so once
+// SDL_LockAudio has returned after a pause, no callback runs. SDL_PauseAudio(0) returns once
+// the first callback has begun. SDL_Quit and fakeSdlReset stop the thread.
 #ifndef TESSIVAL_FAKE_SDL_H
 #define TESSIVAL_FAKE_SDL_H
 
@@ -29,7 +35,8 @@ struct FakeSdl {
     SDL_AudioSpec openedSpec = {};   // the spec of the last SDL_OpenAudio
     bool openedWithObtained = false;
     bool videoStarted = false;
-    std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, for order checks
+    bool audioThread = false;
+    std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, before the lock is taken
     std::function<void()> onDelay;      // runs inside SDL_Delay, the end of each frame
     SDL_version linked = {1, 2, 15};     // what SDL_Linked_Version reports
     std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")

@@ -6,6 +6,7 @@
 // opposite edge), so only points well inside uniform areas are sampled. The GL call sequence
 // itself is the unit tests' business, against the recording stand-in.
 #include "gl/gl_window.h"
+#include "host/game_stub.h"
 #include "render/gl_texture.h"
 
 #include <GL/gl.h>
@@ -21,7 +22,7 @@ constexpr int windowW = 640, windowH = 480;
 constexpr int blockSize = 40;  // 8 x 5 blocks
 constexpr int blockColumns = frameW / blockSize, blockRows = frameH / blockSize;
 // The band that the second upload changes: rows 96..103, inside block row 2 (rows 80..119).
-constexpr int bandTop = 96, bandRows = 8;
+constexpr int bandTop = 96, bandRows = frameBandRows;
 constexpr int firstBandIndex = 64;  // the band's colours are indices 64.. (unused by the blocks)
 
 struct Rgb {
@@ -75,7 +76,8 @@ Rgb expectedColour(const std::vector<uint8_t>& palette, int index)
     return Rgb{(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2)};
 }
 
-// Frame loop steps 7 and 8 of the host, for one frame.
+// The screen picture of one frame, drawn with the calls the host makes: a pixel-exact
+// projection over the whole window, cleared, then the texture stretched over it.
 void drawAsHost(ScreenTexture& texture)
 {
     glEnable(GL_TEXTURE_2D);

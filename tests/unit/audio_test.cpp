@@ -9,36 +9,24 @@
 #include "fake_sdl.h"
 #include "host/audio.h"
 #include "host/game_stub.h"
+#include "recording_game.h"
 
 namespace {
 
-void someCallback(void*, uint8_t*, int) {}
 int someUserdata;
 
-class AudioGame : public GameStub {
-public:
-    AudioHook hook{nullptr, nullptr};
-    AudioLockFn lockGiven = nullptr;
-    int hookCalls = 0;
-    int init(int, const char**, char*) override { return 0; }
-    void shutdown() override {}
-    VideoInfo getVideoInfo() override { return VideoInfo{}; }
-    AudioHook getAudioHook(int frequency, int format, AudioLockFn lock) override
-    {
-        ++hookCalls;
-        logCall("getAudioHook(" + std::to_string(frequency) + "," + std::to_string(format) + ")");
-        lockGiven = lock;
-        return hook;
-    }
-    void mouseMove(int, int) override {}
-    void input(int, int) override {}
-    int isDone() override { return 1; }
-    void tick() override {}
-};
+// A game whose hook has the callback and the userdata asked for.
+GameScript soundScript(bool callback, bool userdata)
+{
+    GameScript script;
+    script.sink = logGameCall;
+    script.soundCallback = callback;
+    script.soundUserdata = userdata;
+    return script;
+}
 
 class Audio : public ::testing::Test {
 protected:
-    AudioGame game;
     void SetUp() override
     {
         callLog().clear();
@@ -48,9 +36,10 @@ protected:
 
 TEST_F(Audio, OpensMonoSixteenBitAt22050AndStarts)
 {
-    game.hook = AudioHook{someCallback, &someUserdata};
+    RecordingGame game(soundScript(true, true));
     startAudio(game);
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"getAudioHook(22050,32784)", "SDL_OpenAudio()", "SDL_PauseAudio(0)"}));
+    EXPECT_EQ(callLog(), (std::vector<std::string>{"game.getAudioHook(22050,32784,lock)", "SDL_OpenAudio()",
+                                                    "SDL_PauseAudio(0)"}));
     const SDL_AudioSpec& spec = fakeSdl().openedSpec;
     EXPECT_EQ(spec.freq, 22050);
     EXPECT_EQ(spec.format, AUDIO_S16LSB);
@@ -58,31 +47,33 @@ TEST_F(Audio, OpensMonoSixteenBitAt22050AndStarts)
     EXPECT_EQ(spec.samples, 4096);
     EXPECT_EQ(spec.silence, 0);
     EXPECT_EQ(spec.size, 0u);
-    EXPECT_EQ(spec.callback, someCallback);
-    EXPECT_EQ(spec.userdata, &someUserdata);
+    ASSERT_NE(game.audioHook().callback, nullptr);
+    EXPECT_EQ(spec.callback, game.audioHook().callback);
+    EXPECT_EQ(spec.userdata, &game);
     EXPECT_FALSE(fakeSdl().openedWithObtained);
-    EXPECT_EQ(game.hookCalls, 1);
-    EXPECT_EQ(game.lockGiven, lockAudio);
+    EXPECT_EQ(game.lockGiven(), lockAudio);
 }
 
 TEST_F(Audio, NullUserdataIsPassedOn)
 {
     fakeSdl().openedSpec.userdata = &someUserdata;
-    game.hook = AudioHook{someCallback, nullptr};
+    RecordingGame game(soundScript(true, false));
     startAudio(game);
+    EXPECT_EQ(callsStartingWith("SDL_OpenAudio").size(), 1u);
     EXPECT_EQ(fakeSdl().openedSpec.userdata, nullptr);
 }
 
 TEST_F(Audio, NullCallbackOpensNoDevice)
 {
-    game.hook = AudioHook{nullptr, &someUserdata};
+    RecordingGame game(soundScript(false, true));
     startAudio(game);
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"getAudioHook(22050,32784)"}));
+    EXPECT_NE(game.audioHook().userdata, nullptr);
+    EXPECT_EQ(callLog(), (std::vector<std::string>{"game.getAudioHook(22050,32784,lock)"}));
 }
 
 TEST_F(Audio, FailedOpenSaysWhyAndDoesNotStartPlayback)
 {
-    game.hook = AudioHook{someCallback, nullptr};
+    RecordingGame game(soundScript(true, false));
     fakeSdl().openAudioResult = -1;
     fakeSdl().error = "No available audio device";
     ::testing::internal::CaptureStderr();

@@ -21,7 +21,9 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// The four frames side by side, X for a dot (alpha 255), row 0 at the top.
+// The four frames side by side, X for a dot (alpha 255), row 0 at the top. Kept as a picture:
+// the formatter would put each string on a line of its own.
+// clang-format off
 constexpr const char* stripPicture[16] = {
     // frame 0        frame 1           frame 2           frame 3
     "................" "................" "................" "................",
@@ -41,6 +43,7 @@ constexpr const char* stripPicture[16] = {
     "................" "................" "................" "................",
     "................" "................" "................" "................",
 };
+// clang-format on
 
 std::vector<uint8_t> pictureBytes()
 {

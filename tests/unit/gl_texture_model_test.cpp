@@ -15,11 +15,12 @@
 
 #include "call_log.h"
 #include "fake_gl.h"
+#include "host/game_stub.h"
 #include "render/gl_texture.h"
 
 namespace {
 
-constexpr int bandRows = 8;
+constexpr int bandRows = frameBandRows;
 
 struct Model {
     std::vector<uint16_t> palette = std::vector<uint16_t>(256, 0);

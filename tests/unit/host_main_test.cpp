@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "fake_sdl.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
+#include "recording_game.h"
 
 int hostMain(int argc, char** argv);
 
@@ -26,90 +28,21 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A game that logs every call it receives and does what the test sets up.
-class RecordingGame : public GameStub {
-public:
-    int width = 320;
-    int height = 200;
-    int initResult = 0;
-    const char* initMessage = nullptr;  // written into errorText by init
-    int doneAfterTicks = 1;
-    int paletteChangeAtTick = -1;       // sets colour 1 to white and flags it
-    const char* messageAtTick = nullptr;
-    uint8_t pixels[320 * 400] = {};
-    uint8_t palette[768] = {};
-    uint8_t paletteDirty = 0;
-    uint8_t cursorVisible = 0;
-    int ticks = 0;
-    std::vector<std::string> args;
-    char* errorBuffer = nullptr;
-    std::function<void(VideoInfo&)> alterVideo;  // changes what getVideoInfo returns
-
-    int init(int count, const char** a, char* errorText) override
-    {
-        std::string line = "game.init(" + std::to_string(count);
-        for (int i = 0; i < count; ++i) {
-            args.push_back(a[i] ? a[i] : "null");
-            line += "," + args.back();
-        }
-        logCall(line + ")");
-        errorBuffer = errorText;
-        if (initMessage)
-            strcpy(errorText, initMessage);
-        return initResult;
-    }
-    void shutdown() override { logCall("game.shutdown()"); }
-    VideoInfo getVideoInfo() override
-    {
-        logCall("game.getVideoInfo()");
-        VideoInfo video{width, height, pixels, palette, &paletteDirty, &cursorVisible};
-        if (alterVideo)
-            alterVideo(video);
-        return video;
-    }
-    AudioHook getAudioHook(int frequency, int format, AudioLockFn) override
-    {
-        logCall("game.getAudioHook(" + std::to_string(frequency) + "," + std::to_string(format) + ")");
-        return AudioHook{nullptr, nullptr};
-    }
-    void mouseMove(int x, int y) override
-    {
-        logCall("game.mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")");
-    }
-    void input(int code, int pressed) override
-    {
-        logCall("game.input(" + std::to_string(code) + "," + std::to_string(pressed) + ")");
-    }
-    int isDone() override
-    {
-        logCall("game.isDone()");
-        return ticks >= doneAfterTicks;
-    }
-    void tick() override
-    {
-        logCall("game.tick()");
-        if (ticks == paletteChangeAtTick) {
-            memset(palette + 3, 63, 3);
-            memset(pixels, 1, sizeof pixels);
-            paletteDirty = 1;
-        }
-        if (messageAtTick && ticks == 0)
-            strcpy(errorBuffer, messageAtTick);
-        ++ticks;
-    }
-};
-
 RecordingGame* currentGame;
 GameStub* createGame() { return currentGame; }
 GameStub* createNothing() { return nullptr; }
 
 class HostMain : public ::testing::Test {
 protected:
-    RecordingGame game;
+    GameScript script;  // what the game does; each test sets it before run()
+    std::unique_ptr<RecordingGame> game;
 
     void SetUp() override
     {
-        game = RecordingGame();
+        script = GameScript();
+        script.sink = logGameCall;
+        script.doneAfterTicks = 1;
+        game.reset();
         callLog().clear();
         fakeSdlReset();
         fakeGlReset();
@@ -119,13 +52,18 @@ protected:
         // A case that sets a variable and then fails must not leave it to the next one.
         for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
             unsetenv(name);
-        currentGame = &game;
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
-    void TearDown() override { memset(errorText, 0, sizeof errorText); }
+    void TearDown() override
+    {
+        fakeSdlReset();
+        memset(errorText, 0, sizeof errorText);
+    }
 
     int run(std::vector<const char*> args = {})
     {
+        game = std::make_unique<RecordingGame>(script);
+        currentGame = game.get();
         std::vector<char*> argv{const_cast<char*>("tessival")};
         for (const char* a : args)
             argv.push_back(const_cast<char*>(a));
@@ -152,6 +90,7 @@ protected:
     {
         return static_cast<size_t>(std::count(callLog().begin(), callLog().end(), line));
     }
+    static size_t ticks() { return callsStartingWith("game.tick(").size(); }
 };
 
 TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
@@ -160,14 +99,15 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         std::vector<const char*> given;
         std::vector<std::string> passed;
     } cases[] = {
-        {{}, {".", "null", ".", "null"}},
-        {{"a", "b"}, {"a", "b", ".", "null"}},
+        {{}, {".", "(null)", ".", "(null)"}},
+        {{"a", "b"}, {"a", "b", ".", "(null)"}},
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(run(c.given), 0);
-        EXPECT_EQ(game.args, c.passed);
+        EXPECT_EQ(callsStartingWith("game.init("),
+                  std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
     }
 }
 
@@ -175,7 +115,7 @@ TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
 {
     for (int height : {200, 240, 400}) {
         SetUp();
-        game.height = height;
+        script.height = height;
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(count("SDL_SetVideoMode(640,480,0,18)"), 1u) << "height " << height;
         EXPECT_EQ(geometry.scaleX, 0.5f);
@@ -188,10 +128,10 @@ TEST_F(HostMain, StartsInOrder)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "loadModule(tessival.so)", "findSymbol(GameStub_create)", "game.init(4,.,null,.,null)",
-        "SDL_Init(48)", "game.getAudioHook(22050,32784)", "SDL_ShowCursor(0)",
-        "SDL_WM_SetCaption(Tessival,null)", "game.getVideoInfo()", "SDL_GL_SetAttribute(5,1)",
-        "SDL_SetVideoMode(640,480,0,18)", "glGetString(GL_EXTENSIONS)", "game.isDone()",
+        "loadModule(tessival.so)", "findSymbol(GameStub_create)", "game.init(4,.,(null),.,(null))",
+        "SDL_Init(48)", "game.getAudioHook(22050,32784,lock)", "SDL_ShowCursor(0)",
+        "SDL_WM_SetCaption(Tessival,null)", "game.getVideoInfo(320,200)", "SDL_GL_SetAttribute(5,1)",
+        "SDL_SetVideoMode(640,480,0,18)", "glGetString(GL_EXTENSIONS)", "game.isDone(0)",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
@@ -201,10 +141,10 @@ TEST_F(HostMain, StartsInOrder)
 
 TEST_F(HostMain, OneFrameRunsTheLoopStepsInOrder)
 {
-    game.cursorVisible = 1;
+    script.cursorVisible = true;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "game.isDone()", "SDL_PollEvent()", "game.tick()", "glTexImage2D", "glEnable(GL_TEXTURE_2D)",
+        "game.isDone(0)", "SDL_PollEvent()", "game.tick(1)", "glTexImage2D", "glEnable(GL_TEXTURE_2D)",
         "glViewport(0,0,640,480)", "glMatrixMode(GL_PROJECTION)", "glOrtho(0,640,480,0,0,1)",
         "glMatrixMode(GL_MODELVIEW)", "glClear(GL_COLOR_BUFFER_BIT)", "glBindTexture(GL_TEXTURE_2D,2)",
         "glEnable(GL_BLEND)", "glBlendFunc(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA)", "SDL_GL_SwapBuffers()",
@@ -228,29 +168,29 @@ TEST_F(HostMain, HiddenCursorIsNotDrawn)
 
 TEST_F(HostMain, DoneAtFirstCheckReadsNoEventAndDrawsNothing)
 {
-    game.doneAfterTicks = 0;
+    script.doneAfterTicks = 0;
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(callsStartingWith("SDL_PollEvent").size(), 0u);
-    EXPECT_EQ(count("game.tick()"), 0u);
+    EXPECT_EQ(ticks(), 0u);
     EXPECT_EQ(count("SDL_GL_SwapBuffers()"), 0u);
-    EXPECT_EQ(count("game.shutdown()"), 1u);
+    EXPECT_EQ(count("game.shutdown(0)"), 1u);
 }
 
 TEST_F(HostMain, QuitEndsTheLoopAfterTheInputQueuedBehindIt)
 {
-    game.doneAfterTicks = 100;
+    script.doneAfterTicks = 100;
     fakeSdl().drains = {{}, {plainEvent(SDL_QUIT), keyEvent(SDL_KEYDOWN, SDLK_RETURN),
                              buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)}};
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(count("game.tick()"), 1u);
-    EXPECT_LT(indexOf("game.input(4,1)"), indexOf("game.shutdown()"));
-    EXPECT_LT(indexOf("game.input(1,0)"), indexOf("game.shutdown()"));
+    EXPECT_EQ(ticks(), 1u);
+    EXPECT_LT(indexOf("game.input(4,1)"), indexOf("game.shutdown(0)"));
+    EXPECT_LT(indexOf("game.input(1,0)"), indexOf("game.shutdown(0)"));
     EXPECT_EQ(count("SDL_GL_SwapBuffers()"), 1u);
 }
 
 TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
 {
-    game.doneAfterTicks = 2;
+    script.doneAfterTicks = 2;
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
@@ -259,36 +199,35 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
     EXPECT_EQ(geometry.window.width, 800);
     EXPECT_EQ(geometry.window.height, 600);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
-    EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown()"));
+    EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown(0)"));
     EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
 }
 
 TEST_F(HostMain, EventsOtherThanInputQuitAndResizeAreIgnored)
 {
-    game.doneAfterTicks = 2;
+    script.doneAfterTicks = 2;
     fakeSdl().drains = {{}, {plainEvent(SDL_ACTIVEEVENT), plainEvent(SDL_VIDEOEXPOSE), plainEvent(SDL_USEREVENT),
                              plainEvent(SDL_SYSWMEVENT)}};
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(count("game.tick()"), 2u);
+    EXPECT_EQ(ticks(), 2u);
     EXPECT_EQ(callsStartingWith("game.input").size() + callsStartingWith("game.mouseMove").size(), 0u);
 }
 
 TEST_F(HostMain, FlaggedPaletteReachesTheSameFramesUploadAndIsCleared)
 {
-    game.paletteChangeAtTick = 0;
+    // The game flags its palette in its first tick.
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(game.paletteDirty, 0);
+    EXPECT_EQ(game->paletteFlag(), 0);
     const FakeGlUpload* first = firstScreenUpload();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->sub);
     ASSERT_GE(first->bytes.size(), 2u);
-    EXPECT_EQ(first->bytes[0] | first->bytes[1] << 8, 0xFFFF) << "colour 1 in white, the new palette";
+    EXPECT_EQ(first->bytes[0] | first->bytes[1] << 8, 0xF800) << "colour 1 in red, from the palette of that tick";
 }
 
 TEST_F(HostMain, UnflaggedPaletteShowsBlack)
 {
-    memset(game.palette, 63, sizeof game.palette);
-    memset(game.pixels, 7, sizeof game.pixels);
+    script.flagPalette = false;
     EXPECT_EQ(run(), 0);
     const FakeGlUpload* first = firstScreenUpload();
     ASSERT_NE(first, nullptr);
@@ -300,7 +239,7 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()", "game.shutdown()",
+        "SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()", "game.shutdown(0)",
         "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()", "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
@@ -308,34 +247,49 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
+TEST_F(HostMain, ShutdownWaitsForACallbackThatIsStillRunning)
+{
+    // The device's first callback blocks until something releases it, and here only taking
+    // the audio lock does: a host that went on to the game's shutdown without waiting for the
+    // callback would find it still running.
+    script.soundCallback = true;
+    script.callbackWaitsForRelease = true;
+    fakeSdl().audioThread = true;
+    fakeSdl().onLockAudio = [this] { game->releaseCallbacks(); };
+    EXPECT_EQ(run(), 0);
+    EXPECT_LT(indexOf("game.callback(null,8192)"), indexOf("SDL_PauseAudio(1)"));
+    EXPECT_THAT(callsStartingWith("game.shutdown"), ElementsAre("game.shutdown(0)"))
+        << "1: the game's shutdown began while its callback was running";
+}
+
 TEST_F(HostMain, InitFailureStopsBeforeSdl)
 {
-    game.initResult = 3;
+    script.initResult = 3;
     EXPECT_EQ(run(), 1);
     EXPECT_EQ(callsStartingWith("SDL_").size(), 0u);
     EXPECT_EQ(callsStartingWith("gl").size(), 0u);
-    EXPECT_EQ(count("game.shutdown()"), 0u);
+    EXPECT_EQ(callsStartingWith("game.shutdown").size(), 0u);
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
 // The box comes from the exit handler, so these run the whole process.
 TEST_F(HostMain, InitFailureWithTextShowsItAtExit)
 {
-    game.initResult = 1;
-    game.initMessage = "no such level";
+    script.initResult = 1;
+    script.initText = "no such level";
     EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(1), "box Tessival: no such level");
 }
 
 TEST_F(HostMain, InitFailureWithoutTextShowsNoBox)
 {
-    game.initResult = 1;
+    script.initResult = 1;
     EXPECT_EXIT({ int status = run(); fprintf(stderr, "boxes %d\n", fakePlatform().boxes); exit(status); },
                 ::testing::ExitedWithCode(1), "^boxes 0\n$");
 }
 
 TEST_F(HostMain, TextWrittenDuringTheRunShowsAfterANormalEnd)
 {
-    game.messageAtTick = "saved game is damaged";
+    script.runText = "saved game is damaged";
     EXPECT_EXIT(exit(run()), ::testing::ExitedWithCode(0), "box Tessival: saved game is damaged");
 }
 
@@ -386,10 +340,10 @@ TEST_F(HostMain, NoWindowShutsDownInOrderAndSaysWhy)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(),
                   "tessival: cannot open an OpenGL window: No OpenGL support in video driver\n");
         EXPECT_EQ(callsStartingWith("gl").size(), 0u);
-        EXPECT_EQ(count("game.isDone()"), 0u);
+        EXPECT_EQ(callsStartingWith("game.isDone").size(), 0u);
         EXPECT_EQ(count("SDL_GL_SetAttribute(5,1)"), c.videoStarts ? 1u : 0u);
-        EXPECT_LT(indexOf("SDL_PauseAudio(1)"), indexOf("game.shutdown()"));
-        EXPECT_LT(indexOf("game.shutdown()"), indexOf("SDL_Quit()"));
+        EXPECT_LT(indexOf("SDL_PauseAudio(1)"), indexOf("game.shutdown(0)"));
+        EXPECT_LT(indexOf("game.shutdown(0)"), indexOf("SDL_Quit()"));
         EXPECT_EQ(callLog().back(), "unloadModule()");
     }
 }
@@ -400,8 +354,8 @@ TEST_F(HostMain, FailedCombinedInitIsRetriedWithVideoAlone)
     EXPECT_EQ(run(), 0);
     EXPECT_LT(indexOf("SDL_Init(48)"), indexOf("SDL_QuitSubSystem(48)"));
     EXPECT_LT(indexOf("SDL_QuitSubSystem(48)"), indexOf("SDL_Init(32)"));
-    EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784)"));
-    EXPECT_EQ(count("game.tick()"), 1u);
+    EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784,lock)"));
+    EXPECT_EQ(ticks(), 1u);
 }
 
 // Every refusal after a successful init: status 1, one line, the game's shutdown, SDL closed.
@@ -409,35 +363,32 @@ void expectRefusal(const std::string& stderrText, const std::string& line)
 {
     EXPECT_EQ(stderrText, "tessival: " + line + "\n");
     const auto& log = callLog();
-    const auto shutdown = std::find(log.begin(), log.end(), "game.shutdown()");
+    const auto shutdown = std::find(log.begin(), log.end(), "game.shutdown(0)");
     const auto quit = std::find(log.begin(), log.end(), "SDL_Quit()");
     EXPECT_NE(shutdown, log.end()) << line;
     EXPECT_LT(shutdown, quit) << line;
-    EXPECT_EQ(std::count(log.begin(), log.end(), "game.isDone()"), 0) << line;
+    EXPECT_EQ(callsStartingWith("game.isDone").size(), 0u) << line;
 }
 
 TEST_F(HostMain, FrameTheHostCannotShowIsRefusedBeforeAnyWindow)
 {
     struct Case {
         int width, height;
-        uint8_t* VideoInfo::*nulled;
+        const char* nulled;
         const char* line;
     } cases[] = {
-        {0, 200, nullptr, "the game's frame is 0x200 pixels; it needs 1 to 8192 each way"},
-        {320, 0, nullptr, "the game's frame is 320x0 pixels; it needs 1 to 8192 each way"},
-        {-320, 200, nullptr, "the game's frame is -320x200 pixels; it needs 1 to 8192 each way"},
-        {1 << 30, 8, nullptr, "the game's frame is 1073741824x8 pixels; it needs 1 to 8192 each way"},
-        {320, 200, &VideoInfo::pixels, "the game's frame has a null pixels pointer"},
-        {320, 200, &VideoInfo::cursorVisible, "the game's frame has a null cursorVisible pointer"},
+        {0, 200, "", "the game's frame is 0x200 pixels; it needs 1 to 8192 each way"},
+        {320, 0, "", "the game's frame is 320x0 pixels; it needs 1 to 8192 each way"},
+        {-320, 200, "", "the game's frame is -320x200 pixels; it needs 1 to 8192 each way"},
+        {1 << 30, 8, "", "the game's frame is 1073741824x8 pixels; it needs 1 to 8192 each way"},
+        {320, 200, "pixels", "the game's frame has a null pixels pointer"},
+        {320, 200, "cursorVisible", "the game's frame has a null cursorVisible pointer"},
     };
     for (const Case& c : cases) {
         SetUp();
-        game.alterVideo = [&c](VideoInfo& video) {
-            video.width = c.width;
-            video.height = c.height;
-            if (c.nulled)
-                video.*c.nulled = nullptr;
-        };
+        script.width = c.width;
+        script.height = c.height;
+        script.nullField = c.nulled;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run(), 1);
         expectRefusal(::testing::internal::GetCapturedStderr(), c.line);
@@ -525,12 +476,12 @@ TEST_F(HostMain, ModuleSearchThatCannotBeMadeSafeEndsBeforeLoading)
 TEST_F(HostMain, FirstStopSignalEndsTheLoopLikeAClose)
 {
     for (int number : {SIGINT, SIGTERM, SIGHUP}) {
-        game.doneAfterTicks = 100;
+        script.doneAfterTicks = 100;
         fakeSdl().onDelay = [number] { raise(number); };
         EXPECT_EXIT(
             {
                 int status = run();
-                fprintf(stderr, "ticks %d, shutdowns %zu\n", game.ticks, count("game.shutdown()"));
+                fprintf(stderr, "ticks %zu, shutdowns %zu\n", ticks(), callsStartingWith("game.shutdown").size());
                 exit(status);
             },
             ::testing::ExitedWithCode(0), "^ticks 1, shutdowns 1\n$")
@@ -544,7 +495,7 @@ TEST_F(HostMain, SecondStopSignalEndsTheProcessAtOnce)
         int first, second;
     } cases[] = {{SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGINT, SIGHUP}, {SIGHUP, SIGTERM}};
     for (const Case& c : cases) {
-        game.doneAfterTicks = 100;
+        script.doneAfterTicks = 100;
         // Both before the loop looks again, as when the game is stuck in its tick.
         fakeSdl().onDelay = [c] {
             raise(c.first);
@@ -597,8 +548,8 @@ TEST_F(HostMain, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
     };
     for (const Case& c : cases) {
         SetUp();
-        game.width = c.frameWidth;
-        game.height = 8;
+        script.width = c.frameWidth;
+        script.height = frameBandRows;
         fakeSdl().desktopWidth = c.desktopW;
         fakeSdl().desktopHeight = c.desktopH;
         EXPECT_EQ(run(), 0);
@@ -629,7 +580,7 @@ TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
     };
     for (const Case& c : cases) {
         SetUp();
-        game.doneAfterTicks = 2;
+        script.doneAfterTicks = 2;
         std::vector<SDL_Event> drain = c.storm;
         drain.push_back(motionEvent(Uint16(c.w - 1), Uint16(c.h - 1)));
         drain.push_back(motionEvent(Uint16(c.w + 40), 0));
@@ -650,7 +601,7 @@ TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
 TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
 {
     // Each frame sleeps 10 ms, so the drains below are 10 ms apart.
-    game.doneAfterTicks = 30;
+    script.doneAfterTicks = 30;
     fakeSdl().drains = {{}, {resizeEvent(1, 1)}, {resizeEvent(1200, 900)}, {resizeEvent(1, 1)},
                         {resizeEvent(1200, 900), resizeEvent(700, 500)}};
     for (int quiet = 0; quiet < 9; ++quiet)
@@ -671,9 +622,8 @@ TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
 
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
-    game.doneAfterTicks = 5;
-    game.cursorVisible = 1;
-    game.paletteChangeAtTick = 0;
+    script.doneAfterTicks = 5;
+    script.cursorVisible = true;
     fakeSdl().drains = {
         {},
         {resizeEvent(800, 600)},
@@ -689,13 +639,13 @@ TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachT
     EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(4,1)"));
     EXPECT_EQ(count("glViewport(0,0,1280,1024)"), 1u);
     // Entering and leaving each make both textures anew, and the whole frame goes up again
-    // through the palette flagged in the first frame (colour 1 is white).
+    // through the palette flagged in the first frame (colour 1 is red).
     EXPECT_EQ(callsStartingWith("glDeleteTextures").size(), 6u) << "two at each change, two at the end";
     const std::vector<const FakeGlUpload*> uploads = fullScreenUploads();
     ASSERT_EQ(uploads.size(), 3u);
     for (const FakeGlUpload* upload : uploads) {
         ASSERT_FALSE(upload->bytes.empty());
-        EXPECT_EQ(upload->bytes[0] | upload->bytes[1] << 8, 0xFFFF);
+        EXPECT_EQ(upload->bytes[0] | upload->bytes[1] << 8, 0xF800);
     }
     EXPECT_EQ(count("glTexImage2D(GL_TEXTURE_2D,0,GL_ALPHA,64,16,0,GL_ALPHA,GL_UNSIGNED_BYTE,pixels)"), 3u);
     EXPECT_LT(indexOf(videoMode(1280, 1024, fullscreenFlags)), indexOf("glDeleteTextures(1,2)"));
@@ -704,7 +654,7 @@ TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachT
 TEST_F(HostMain, FullscreenSettingStartsAtTheDesktopSize)
 {
     setenv("TESSIVAL_FULLSCREEN", "yes", 1);
-    game.doneAfterTicks = 2;
+    script.doneAfterTicks = 2;
     fakeSdl().drains = {{}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}};
     EXPECT_EQ(run(), 0);
     unsetenv("TESSIVAL_FULLSCREEN");
@@ -717,8 +667,8 @@ TEST_F(HostMain, FullscreenSettingStartsAtTheDesktopSize)
 TEST_F(HostMain, AspectScaleDrawsThePictureBetweenBarsAndMapsThePointerFromIt)
 {
     setenv("TESSIVAL_SCALE", "aspect", 1);
-    game.doneAfterTicks = 2;
-    game.cursorVisible = 1;
+    script.doneAfterTicks = 2;
+    script.cursorVisible = true;
     fakeSdl().drains = {{}, {resizeEvent(1000, 500), motionEvent(20, 250), motionEvent(500, 250)}};
     EXPECT_EQ(run(), 0);
     unsetenv("TESSIVAL_SCALE");
@@ -756,7 +706,7 @@ TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
         SetUp();
         if (c.fullscreenSetting)
             setenv("TESSIVAL_FULLSCREEN", "yes", 1);
-        game.doneAfterTicks = 3;
+        script.doneAfterTicks = 3;
         fakeSdl().refuseMode = c.refuse;
         fakeSdl().drains = {{}, c.drain};
         ::testing::internal::CaptureStderr();
@@ -764,14 +714,14 @@ TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.what;
         unsetenv("TESSIVAL_FULLSCREEN");
         EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), c.modes) << c.what;
-        EXPECT_EQ(count("game.tick()"), 3u) << c.what;
+        EXPECT_EQ(ticks(), 3u) << c.what;
         EXPECT_EQ(callsStartingWith("glViewport(0,0,640,480)").size(), 3u) << c.what;
     }
 }
 
 TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
 {
-    game.doneAfterTicks = 5;
+    script.doneAfterTicks = 5;
     // The window opens; fullscreen is refused, and so is the window set again after it (the
     // call being made is already in the log).
     fakeSdl().refuseMode = [](int w, int, Uint32) { return w != 640 || callsStartingWith("SDL_SetVideoMode").size() > 2; };
@@ -779,8 +729,8 @@ TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), 1);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(count("game.tick()"), 1u);
-    EXPECT_EQ(count("game.shutdown()"), 1u);
+    EXPECT_EQ(ticks(), 1u);
+    EXPECT_EQ(count("game.shutdown(0)"), 1u);
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 

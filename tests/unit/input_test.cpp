@@ -5,8 +5,10 @@
 // clamping. The drain itself (resize and quit in the same queue) is the host loop's test.
 #include "host/input.h"
 
+#include "call_log.h"
 #include "host/game_stub.h"
 #include "host/host_state.h"
+#include "recording_game.h"
 #include "render/cursor_sprite.h"
 
 #include <SDL.h>
@@ -21,40 +23,35 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// Records input and mouseMove as readable lines; with a cursor attached, also where the
-// sprite was when mouseMove arrived.
-class RecordingGame : public GameStub {
-public:
-    std::vector<std::string> calls;
-    const CursorSprite* cursor = nullptr;
+// With a cursor watched, each mouseMove line also says where the sprite was when it arrived.
+const CursorSprite* watchedCursor = nullptr;
 
-    int init(int, const char**, char*) override { return 0; }
-    void shutdown() override {}
-    VideoInfo getVideoInfo() override { return VideoInfo{}; }
-    AudioHook getAudioHook(int, int, AudioLockFn) override { return AudioHook{}; }
-    void mouseMove(int x, int y) override
-    {
-        std::string line = "mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")";
-        if (cursor)
-            line += " sprite at " + std::to_string(cursor->x) + "," + std::to_string(cursor->y);
-        calls.push_back(line);
-    }
-    void input(int code, int pressed) override
-    {
-        calls.push_back("input(" + std::to_string(code) + "," + std::to_string(pressed) + ")");
-    }
-    int isDone() override { return 0; }
-    void tick() override {}
-};
+void logWithSprite(const std::vector<std::string>& entry)
+{
+    std::string line = gameCallLine(entry);
+    if (watchedCursor && entry[0] == "mouseMove")
+        line += " sprite at " + std::to_string(watchedCursor->x) + "," + std::to_string(watchedCursor->y);
+    logCall(line);
+}
+
+// The script of a new game whose calls alone fill the call log.
+GameScript freshGame()
+{
+    callLog().clear();
+    watchedCursor = nullptr;
+    GameScript script;
+    script.sink = logWithSprite;
+    return script;
+}
 
 std::string inputCall(int code, int pressed)
 {
-    return "input(" + std::to_string(code) + "," + std::to_string(pressed) + ")";
+    return "game.input(" + std::to_string(code) + "," + std::to_string(pressed) + ")";
 }
 
 std::string moveCall(int x, int y)
 {
-    return "mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return "game.mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")";
 }
 
 TEST(TranslateKey, TheFiveKeysGiveTheirCodesWithThePressedFlag)
@@ -67,10 +64,10 @@ TEST(TranslateKey, TheFiveKeysGiveTheirCodesWithThePressedFlag)
         {SDLK_RETURN, KeyReturn}, {SDLK_ESCAPE, KeyEscape}, {SDLK_SPACE, KeySpace}, {SDLK_m, KeyM}, {SDLK_p, KeyP},
     };
     for (const Case& c : cases) {
-        RecordingGame game;
+        RecordingGame game(freshGame());
         translateKey(&game, c.sym, 1);
         translateKey(&game, c.sym, 0);
-        EXPECT_THAT(game.calls, ElementsAre(inputCall(c.code, 1), inputCall(c.code, 0))) << "symbol " << c.sym;
+        EXPECT_THAT(callLog(), ElementsAre(inputCall(c.code, 1), inputCall(c.code, 0))) << "symbol " << c.sym;
     }
 }
 
@@ -83,12 +80,12 @@ TEST(TranslateKey, OtherKeysGiveNothing)
         SDLK_q,        SDLK_TAB,    SDLK_LSHIFT,  SDLK_UNKNOWN,     SDLK_DELETE,  SDLK_BACKSPACE,
         SDLK_RETURN + 256, -SDLK_RETURN,
     };
-    RecordingGame game;
+    RecordingGame game(freshGame());
     for (int sym : others) {
         translateKey(&game, sym, 1);
         translateKey(&game, sym, 0);
     }
-    EXPECT_THAT(game.calls, IsEmpty());
+    EXPECT_THAT(callLog(), IsEmpty());
 }
 
 TEST(TranslateButton, LeftAndRightGiveTheirCodesOthersNothing)
@@ -108,19 +105,19 @@ TEST(TranslateButton, LeftAndRightGiveTheirCodesOthersNothing)
         {SDL_BUTTON_LEFT + 256, {}},
     };
     for (const Case& c : cases) {
-        RecordingGame game;
+        RecordingGame game(freshGame());
         translateButton(&game, c.button, 1);
         translateButton(&game, c.button, 0);
-        EXPECT_EQ(game.calls, c.expected) << "button " << c.button;
+        EXPECT_EQ(callLog(), c.expected) << "button " << c.button;
     }
 }
 
 TEST(TranslateKey, ReleaseWithoutAPressIsStillForwarded)
 {
-    RecordingGame game;
+    RecordingGame game(freshGame());
     translateKey(&game, SDLK_ESCAPE, 0);
     translateButton(&game, SDL_BUTTON_RIGHT, 0);
-    EXPECT_THAT(game.calls, ElementsAre(inputCall(KeyEscape, 0), inputCall(MouseRight, 0)));
+    EXPECT_THAT(callLog(), ElementsAre(inputCall(KeyEscape, 0), inputCall(MouseRight, 0)));
 }
 
 class TranslateMotion : public ::testing::Test {
@@ -137,10 +134,10 @@ protected:
     std::string mapped(const Geometry& shown, uint16_t x, uint16_t y)
     {
         geometry = shown;
-        RecordingGame game;
+        RecordingGame game(freshGame());
         CursorSprite cursor;
         translateMotion(&game, cursor, x, y);
-        return game.calls.at(0);
+        return callLog().at(0);
     }
 };
 
@@ -170,25 +167,25 @@ TEST_F(TranslateMotion, ProductsInDoubleTruncatedTowardZeroAndClampedToTheFrame)
 
 TEST_F(TranslateMotion, ScaleIsReadAtEachEvent)
 {
-    RecordingGame game;
+    RecordingGame game(freshGame());
     CursorSprite cursor;
     geometry = stretched({640, 480}, {320, 240});
     translateMotion(&game, cursor, 100, 50);
     geometry = stretched({800, 600}, {320, 200});
     translateMotion(&game, cursor, 100, 50);
-    EXPECT_THAT(game.calls, ElementsAre(moveCall(50, 25), moveCall(40, 16)));
+    EXPECT_THAT(callLog(), ElementsAre(moveCall(50, 25), moveCall(40, 16)));
 }
 
 TEST_F(TranslateMotion, GameHearsFirstThenTheSpriteMovesToTheWindowPosition)
 {
     geometry = stretched({640, 480}, {320, 240});
-    RecordingGame game;
+    RecordingGame game(freshGame());
     CursorSprite cursor;
-    game.cursor = &cursor;
+    watchedCursor = &cursor;
     cursor.setPos(7, 9);
     translateMotion(&game, cursor, 101, 51);
     translateMotion(&game, cursor, 300, 200);
-    EXPECT_THAT(game.calls, ElementsAre(moveCall(50, 25) + " sprite at 7,9", moveCall(150, 100) + " sprite at 101,51"));
+    EXPECT_THAT(callLog(), ElementsAre(moveCall(50, 25) + " sprite at 7,9", moveCall(150, 100) + " sprite at 101,51"));
     EXPECT_EQ(cursor.x, 300);
     EXPECT_EQ(cursor.y, 200);
 }
@@ -211,10 +208,10 @@ TEST_F(TranslateMotion, OverABarTheGameGetsTheEdgePixelAndTheSpriteStaysOnThePic
         {"past the window's corner", 1500, 900, 319, 199, 832, 499},
     };
     for (const Case& c : cases) {
-        RecordingGame game;
+        RecordingGame game(freshGame());
         CursorSprite cursor;
         translateMotion(&game, cursor, c.x, c.y);
-        EXPECT_THAT(game.calls, ElementsAre(moveCall(c.gameX, c.gameY))) << c.what;
+        EXPECT_THAT(callLog(), ElementsAre(moveCall(c.gameX, c.gameY))) << c.what;
         EXPECT_EQ(cursor.x, c.spriteX) << c.what;
         EXPECT_EQ(cursor.y, c.spriteY) << c.what;
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "guarded_bytes.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -30,6 +31,34 @@ TEST(ValidUtf8, KeepsValidTextAndReplacesEachInvalidByte)
     };
     for (const Case& c : cases)
         EXPECT_EQ(validUtf8(c.in.data(), c.in.size()), c.out) << "input " << ::testing::PrintToString(c.in);
+}
+
+// Each input ends right before a page that may not be read: a look at the byte after a
+// sequence cut short by the end of the text faults instead of passing unnoticed.
+TEST(ValidUtf8, SequencesCutShortByTheEndAreReplacedWithoutReadingPastIt)
+{
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"\xC3", fffd},
+        {"caf\xC3", "caf" + fffd},
+        {"\xE2", fffd},
+        {"\xE2\x82", fffd + fffd},
+        {"\xE0\xA0", fffd + fffd},              // lead bytes with a narrower second byte
+        {"\xED\x9F", fffd + fffd},
+        {"\xF0", fffd},
+        {"\xF0\x9F", fffd + fffd},
+        {"\xF0\x9F\x8E", fffd + fffd + fffd},
+        {"\xF4\x8F\xBF", fffd + fffd + fffd},
+        {"\xC3\xA9", "\xC3\xA9"},               // complete sequences that end the text
+        {"\xE2\x82\xAC", "\xE2\x82\xAC"},
+        {"\xF0\x9F\x8E\xAE", "\xF0\x9F\x8E\xAE"},
+    };
+    for (const Case& c : cases) {
+        const GuardedBytes text(c.in);
+        EXPECT_EQ(validUtf8(text.data(), text.size()), c.out) << "input " << ::testing::PrintToString(c.in);
+    }
 }
 
 TEST(ValidUtf8, ReadsExactlyTheGivenLength)

@@ -14,11 +14,9 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import Host, Shot, poll, start_xvfb  # noqa: E402  (the path above must come first)
+from e2e.e2e import Host, Shot, poll, start_xvfb
 
 HOST_LIMIT = 60    # seconds a run of the program may take
 TOOL_LIMIT = 20    # seconds one X client call may take

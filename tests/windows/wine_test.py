@@ -7,7 +7,8 @@ the message box, the exit statuses, which tessival.dll is loaded, the package, a
 bundled game keeps its best score and theme. It does not test the host's logic in detail: the
 Linux unit and end-to-end tests do.
 
-Usage: python3 wine_test.py --build BUILD_DIR --source SOURCE_DIR [unittest options]
+Usage, from the tests folder (the two harnesses are packages of it):
+    python3 -m windows.wine_test --build BUILD_DIR --source SOURCE_DIR [unittest options]
 """
 
 import argparse
@@ -21,8 +22,8 @@ import sys
 import unittest
 import zipfile
 
-from wine import HOST_LIMIT, Shot, WineSession, poll, windows_path
-from e2e import SCREEN, picture_mismatches
+from e2e.e2e import SCREEN, picture_mismatches
+from windows.wine import HOST_LIMIT, Shot, WineSession, poll, windows_path
 
 GAME_SIZE = (320, 200)
 config = argparse.Namespace(build=None, source=None)
@@ -241,18 +242,22 @@ class WindowsProgramTest(unittest.TestCase):
         self.assert_status(run, 1)
 
     def test_module_loading(self):
-        # (program folder's module, current folder's module, status, two texts of the stderr
-        # line, whether the recorder ran); "(error N)" follows the system's reason.
-        missing = "cannot load the game module tessival.dll: "
+        # (program folder's module, current folder's module, status, the one line the program
+        # writes to stderr or None for none, whether the recorder ran). The system's reason
+        # stands on the same line without its full stop, followed by the code.
+        reason = r"\S[^\r\n]*[^.\s] \(error {}\)"
+        missing = r"tessival: cannot load the game module tessival\.dll: " + reason.format(126)
         cases = (
-            (None, None, 1, missing, "(error 126)", False),
+            (None, None, 1, missing, False),
             # The standard search of LoadLibraryA would load the planted module here.
-            (None, "recorder", 1, missing, "(error 126)", False),
-            ("recorder", "no-creator", 0, "", "", True),
-            ("no-creator", None, 1, "tessival.dll has no GameStub_create: ", "(error 127)", False),
-            ("null-creator", None, 1, "GameStub_create in tessival.dll returned no game", "", False),
+            (None, "recorder", 1, missing, False),
+            ("recorder", "no-creator", 0, None, True),
+            ("no-creator", None, 1, r"tessival: the game module tessival\.dll has no "
+                                    r"GameStub_create: " + reason.format(127), False),
+            ("null-creator", None, 1, r"tessival: GameStub_create in tessival\.dll returned no "
+                                      r"game", False),
         )
-        for program_module, planted, status, message, code, recorded in cases:
+        for program_module, planted, status, line, recorded in cases:
             with self.subTest(program=program_module, current=planted):
                 folder = self.install(program_module)
                 current = session.folder("current")
@@ -261,8 +266,10 @@ class WindowsProgramTest(unittest.TestCase):
                 run = self.start(folder, [windows_path(current)], {"RECORDER_DONE_TICKS": "2"},
                                  cwd=current)
                 self.assert_status(run, status)
-                self.assertIn(message, run.stderr())
-                self.assertIn(code, run.stderr())
+                if line is None:
+                    self.assertEqual(run.stderr(), "")
+                else:
+                    self.assertRegex(run.stderr(), "^" + line + "\n$")
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
 

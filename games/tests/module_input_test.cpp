@@ -1,0 +1,94 @@
+// The bundled game through the module interface, as the host drives it: keys and buttons act
+// on their press; a release alone changes nothing. Each step is one input and one tick, and
+// what it did shows where the host would see it: isDone, the cursor flag (up only in play)
+// and the sound.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_stub.h"
+
+// module.cpp's export, linked into this test.
+extern "C" GameStub* GameStub_create();
+
+namespace {
+
+void noLock(int) {}
+
+// The game keeps its state files under the user's directories: these point into a private one.
+class GameModule : public ::testing::Test {
+protected:
+    std::filesystem::path home;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/tessival-game-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            setenv(name, home.c_str(), 1);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(home);
+    }
+};
+
+// Whether a second of the game's sound holds anything but silence.
+bool audible(const AudioHook& hook) {
+    std::vector<uint8_t> buffer(2 * audioSampleRate);
+    hook.callback(hook.userdata, buffer.data(), static_cast<int>(buffer.size()));
+    for (uint8_t byte : buffer)
+        if (byte != 0)
+            return true;
+    return false;
+}
+
+TEST_F(GameModule, KeysAndButtonsActOnThePressAlone) {
+    GameStub* game = GameStub_create();
+    ASSERT_NE(game, nullptr);
+    char errorText[errorTextSize] = {};
+    const char* args[4] = {".", nullptr, ".", nullptr};
+    ASSERT_EQ(game->init(4, args, errorText), 0) << errorText;
+    const AudioHook hook = game->getAudioHook(audioSampleRate, audioSampleFormat, noLock);
+    ASSERT_NE(hook.callback, nullptr);
+    const VideoInfo video = game->getVideoInfo();
+    game->tick();
+
+    // sound: 1 audible, 0 silent, -1 not looked at (a pause stops the tune, its chime plays).
+    struct Step {
+        const char* what;
+        int code, pressed;
+        bool done, playing;
+        int sound;
+    } steps[] = {
+        {"Return released on the title", KeyReturn, 0, false, false, 1},
+        {"Space released on the title", KeySpace, 0, false, false, 1},
+        {"right button released on the title", MouseRight, 0, false, false, 1},
+        {"Return pressed: play", KeyReturn, 1, false, true, 1},
+        {"Return released", KeyReturn, 0, false, true, 1},
+        {"P released", KeyP, 0, false, true, 1},
+        {"P pressed: paused", KeyP, 1, false, false, -1},
+        {"P released while paused", KeyP, 0, false, false, -1},
+        {"P pressed: play again", KeyP, 1, false, true, 1},
+        {"M released", KeyM, 0, false, true, 1},
+        {"M pressed: muted", KeyM, 1, false, true, 0},
+        {"M released while muted", KeyM, 0, false, true, 0},
+        {"Escape released", KeyEscape, 0, false, true, 0},
+        {"Escape pressed: done", KeyEscape, 1, true, true, 0},
+    };
+    for (const Step& s : steps) {
+        game->input(s.code, s.pressed);
+        game->tick();
+        EXPECT_EQ(game->isDone() != 0, s.done) << s.what;
+        EXPECT_EQ(*video.cursorVisible != 0, s.playing) << s.what;
+        if (s.sound >= 0) {
+            EXPECT_EQ(audible(hook), s.sound == 1) << s.what;
+        }
+    }
+    game->shutdown();
+}
+
+}  // namespace

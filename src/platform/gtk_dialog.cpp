@@ -1,0 +1,80 @@
+// gtk_dialog.cpp: the GTK 3 message dialog; see gtk_dialog.h.
+#include "platform/gtk_dialog.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "platform/utf8.h"
+
+namespace {
+
+template <typename Fn>
+bool lookUp(void* library, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(dlsym(library, name));
+    return fn != nullptr;
+}
+
+// The dialog's own label, the first child of its message area. GtkMessageDialog wraps it by
+// word only, so a long word without spaces made the dialog wider than the screen.
+void wrapMessage(const GtkCalls& gtk, GtkWidget* dialog)
+{
+    // Plain casts: GTK's checked-cast macros call into GObject, which is not linked.
+    GtkWidget* area = gtk.messageDialogGetMessageArea(reinterpret_cast<GtkMessageDialog*>(dialog));
+    if (!area)
+        return;
+    GList* children = gtk.containerGetChildren(reinterpret_cast<GtkContainer*>(area));
+    if (children && children->data) {
+        GtkLabel* label = static_cast<GtkLabel*>(children->data);
+        gtk.labelSetLineWrap(label, TRUE);
+        gtk.labelSetLineWrapMode(label, PANGO_WRAP_WORD_CHAR);
+        gtk.labelSetMaxWidthChars(label, messageWidthChars);
+    }
+    gtk.listFree(children);
+}
+
+}  // namespace
+
+bool loadGtk(GtkCalls& gtk)
+{
+    void* library = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return false;
+    // GTK is never unloaded: its libraries register exit handlers of their own. g_list_free
+    // is GLib's, found through GTK's own dependencies.
+    return lookUp(library, "gtk_init_check", gtk.initCheck) &&
+           lookUp(library, "gtk_message_dialog_new", gtk.messageDialogNew) &&
+           lookUp(library, "gtk_window_set_title", gtk.windowSetTitle) &&
+           lookUp(library, "gtk_message_dialog_get_message_area", gtk.messageDialogGetMessageArea) &&
+           lookUp(library, "gtk_container_get_children", gtk.containerGetChildren) &&
+           lookUp(library, "g_list_free", gtk.listFree) &&
+           lookUp(library, "gtk_label_set_line_wrap", gtk.labelSetLineWrap) &&
+           lookUp(library, "gtk_label_set_line_wrap_mode", gtk.labelSetLineWrapMode) &&
+           lookUp(library, "gtk_label_set_max_width_chars", gtk.labelSetMaxWidthChars) &&
+           lookUp(library, "gtk_dialog_run", gtk.dialogRun) &&
+           lookUp(library, "gtk_widget_destroy", gtk.widgetDestroy) &&
+           lookUp(library, "gtk_events_pending", gtk.eventsPending) &&
+           lookUp(library, "gtk_main_iteration", gtk.mainIteration);
+}
+
+void showGtkMessage(const GtkCalls* gtk, const char* caption, const char* text, size_t length)
+{
+    // GTK takes UTF-8 only; a message in another encoding still shows, marked where it was not.
+    const std::string message = validUtf8(text, length);
+    if (!gtk || !gtk->initCheck(nullptr, nullptr)) {
+        fprintf(stderr, "%s: %s\n", caption, message.c_str());
+        return;
+    }
+    // "%s" keeps the text plain: GTK would read markup or format directives in it otherwise.
+    GtkWidget* dialog =
+        gtk->messageDialogNew(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());
+    gtk->windowSetTitle(reinterpret_cast<GtkWindow*>(dialog), caption);
+    wrapMessage(*gtk, dialog);
+    gtk->dialogRun(reinterpret_cast<GtkDialog*>(dialog));
+    gtk->widgetDestroy(dialog);
+    // Let GTK take the window off the screen before the process goes on to end.
+    while (gtk->eventsPending())
+        gtk->mainIteration();
+}
