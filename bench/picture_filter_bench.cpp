@@ -73,7 +73,7 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
     screen.release();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
     for (const WindowSize& size : sizes) {
         for (const FilterRow& row : filters) {
-            const std::string name = std::string("draw_") + row.name + "/" + std::to_string(size.w) + "x" +
-                                     std::to_string(size.h);
+            const std::string name =
+                std::string("draw_") + row.name + "/" + std::to_string(size.w) + "x" + std::to_string(size.h);
             benchmark::RegisterBenchmark(name.c_str(), drawRow, row.filter, size)->Unit(benchmark::kMicrosecond);
         }
     }

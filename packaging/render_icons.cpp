@@ -26,7 +26,8 @@ constexpr int cropLeft = lanternX - cropSize / 2;
 constexpr int cropTop = frameHeight - cropSize;
 constexpr int maxIconSize = 1024;
 
-void placeWisp(Wisp& wisp, int hue, int size, float x, float y) {
+void placeWisp(Wisp& wisp, int hue, int size, float x, float y)
+{
     wisp = Wisp{};
     wisp.alive = true;
     wisp.hue = hue;
@@ -36,7 +37,8 @@ void placeWisp(Wisp& wisp, int hue, int size, float x, float y) {
 }
 
 // A moment of play, set by hand so that the icon is the same on every build.
-GameState iconState() {
+GameState iconState()
+{
     GameState state;
     startTitle(state, 1, 0);
     pressReturn(state);
@@ -65,7 +67,8 @@ struct Rgb {
 };
 
 // The crop of the scene in 8-bit colour, row by row.
-std::vector<Rgb> renderCrop() {
+std::vector<Rgb> renderCrop()
+{
     std::vector<uint8_t> pixels(frameWidth * frameHeight);
     Frame frame{pixels.data(), frameWidth, frameHeight};
     drawScene(iconState(), frame, false);
@@ -84,7 +87,8 @@ std::vector<Rgb> renderCrop() {
 
 // Averages the crop over each output pixel's area: exact blocks when the icon is a whole
 // multiple of the crop, a fair blend of the pixel art when it is smaller.
-Rgb sampleArea(const std::vector<Rgb>& crop, double x0, double y0, double x1, double y1) {
+Rgb sampleArea(const std::vector<Rgb>& crop, double x0, double y0, double x1, double y1)
+{
     Rgb sum{0, 0, 0};
     double total = 0;
     for (int y = static_cast<int>(y0); y < std::min<double>(cropSize, std::ceil(y1)); ++y) {
@@ -98,12 +102,12 @@ Rgb sampleArea(const std::vector<Rgb>& crop, double x0, double y0, double x1, do
             total += w;
         }
     }
-    return {static_cast<float>(sum.r / total), static_cast<float>(sum.g / total),
-            static_cast<float>(sum.b / total)};
+    return {static_cast<float>(sum.r / total), static_cast<float>(sum.g / total), static_cast<float>(sum.b / total)};
 }
 
 // Coverage of a pixel by the rounded square, from 4x4 samples, so the corners are smooth.
-float coverage(int x, int y, int size) {
+float coverage(int x, int y, int size)
+{
     const double radius = size / 8.0;
     int inside = 0;
     for (int sy = 0; sy < 4; ++sy) {
@@ -118,7 +122,8 @@ float coverage(int x, int y, int size) {
     return inside / 16.0f;
 }
 
-bool writeIcon(const std::vector<Rgb>& crop, int size, const std::string& path) {
+bool writeIcon(const std::vector<Rgb>& crop, int size, const std::string& path)
+{
     std::vector<uint8_t> rgba;
     rgba.reserve(4 * size * size);
     const double step = static_cast<double>(cropSize) / size;
@@ -135,7 +140,8 @@ bool writeIcon(const std::vector<Rgb>& crop, int size, const std::string& path) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s DIRECTORY SIZE...\n", argv[0]);
         return 1;
@@ -145,8 +151,7 @@ int main(int argc, char** argv) {
         char* end = nullptr;
         const long size = std::strtol(argv[i], &end, 10);
         if (*end != '\0' || size < 1 || size > maxIconSize) {
-            std::fprintf(stderr, "render_icons: size \"%s\" is not a number from 1 to %d\n", argv[i],
-                         maxIconSize);
+            std::fprintf(stderr, "render_icons: size \"%s\" is not a number from 1 to %d\n", argv[i], maxIconSize);
             return 1;
         }
         const std::string path = std::string(argv[1]) + "/tessival-" + argv[i] + ".png";

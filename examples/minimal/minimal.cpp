@@ -67,7 +67,7 @@ private:
 
 MinimalGame game;
 
-} // namespace
+}  // namespace
 
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {

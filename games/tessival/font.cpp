@@ -107,8 +107,7 @@ void drawText(Frame& frame, int x, int y, const char* text, uint8_t colour, int 
     }
 }
 
-void drawShadowText(Frame& frame, int x, int y, const char* text, uint8_t colour, uint8_t shadow,
-                    int scale) {
+void drawShadowText(Frame& frame, int x, int y, const char* text, uint8_t colour, uint8_t shadow, int scale) {
     drawText(frame, x + scale, y + scale, text, shadow, scale);
     drawText(frame, x, y, text, colour, scale);
 }

@@ -15,8 +15,7 @@ bool hasGlyph(char c);
 int textWidth(const char* text, int scale);
 void drawText(Frame& frame, int x, int y, const char* text, uint8_t colour, int scale);
 // The text over a copy of itself one scaled pixel down and right, so it reads on any sky.
-void drawShadowText(Frame& frame, int x, int y, const char* text, uint8_t colour, uint8_t shadow,
-                    int scale);
+void drawShadowText(Frame& frame, int x, int y, const char* text, uint8_t colour, uint8_t shadow, int scale);
 void drawCentredText(Frame& frame, int y, const char* text, uint8_t colour, uint8_t shadow, int scale);
 
 #endif

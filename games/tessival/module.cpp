@@ -56,8 +56,8 @@ public:
             return 1;
         }
         const auto now = Clock::now();
-        const uint32_t seed = options.demoSeconds > 0 ? demoSeed
-                                                       : static_cast<uint32_t>(now.time_since_epoch().count());
+        const uint32_t seed =
+            options.demoSeconds > 0 ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
         // The self-playing mode neither reads nor writes the state file: it plays the same
         // every time, and leaves the disk as it was.
         Saved saved;

@@ -21,20 +21,52 @@ struct Theme {
 };
 
 constexpr Theme themes[themeCount] = {
-    {"dusk", {4, 2, 14}, {40, 14, 22}, {14, 8, 16}, {3, 1, 5}, {60, 58, 52}, {2, 1, 4},
-     {63, 44, 12}, {63, 16, 10}, {12, 8, 16}, {24, 18, 20},
-     {{63, 24, 14}, {20, 58, 24}, {18, 36, 63}}, {8, 50, 34}, {40, 16, 54}},
-    {"tide", {0, 4, 12}, {4, 30, 40}, {6, 16, 18}, {0, 3, 5}, {54, 62, 63}, {0, 2, 5},
-     {20, 63, 54}, {63, 28, 20}, {4, 12, 18}, {16, 24, 28},
-     {{63, 38, 20}, {30, 63, 40}, {40, 30, 63}}, {10, 40, 63}, {2, 60, 44}},
-    {"ember", {10, 1, 1}, {46, 20, 4}, {18, 6, 2}, {4, 1, 0}, {63, 56, 44}, {5, 1, 0},
-     {63, 60, 20}, {63, 63, 63}, {16, 5, 2}, {30, 16, 8},
-     {{63, 18, 44}, {40, 63, 10}, {20, 48, 63}}, {63, 36, 4}, {50, 8, 20}},
+    {"dusk",
+     {4, 2, 14},
+     {40, 14, 22},
+     {14, 8, 16},
+     {3, 1, 5},
+     {60, 58, 52},
+     {2, 1, 4},
+     {63, 44, 12},
+     {63, 16, 10},
+     {12, 8, 16},
+     {24, 18, 20},
+     {{63, 24, 14}, {20, 58, 24}, {18, 36, 63}},
+     {8, 50, 34},
+     {40, 16, 54}},
+    {"tide",
+     {0, 4, 12},
+     {4, 30, 40},
+     {6, 16, 18},
+     {0, 3, 5},
+     {54, 62, 63},
+     {0, 2, 5},
+     {20, 63, 54},
+     {63, 28, 20},
+     {4, 12, 18},
+     {16, 24, 28},
+     {{63, 38, 20}, {30, 63, 40}, {40, 30, 63}},
+     {10, 40, 63},
+     {2, 60, 44}},
+    {"ember",
+     {10, 1, 1},
+     {46, 20, 4},
+     {18, 6, 2},
+     {4, 1, 0},
+     {63, 56, 44},
+     {5, 1, 0},
+     {63, 60, 20},
+     {63, 63, 63},
+     {16, 5, 2},
+     {30, 16, 8},
+     {{63, 18, 44}, {40, 63, 10}, {20, 48, 63}},
+     {63, 36, 4},
+     {50, 8, 20}},
 };
 
 Rgb mix(Rgb a, Rgb b, int amount, int of) {
-    return {a.r + (b.r - a.r) * amount / of, a.g + (b.g - a.g) * amount / of,
-            a.b + (b.b - a.b) * amount / of};
+    return {a.r + (b.r - a.r) * amount / of, a.g + (b.g - a.g) * amount / of, a.b + (b.b - a.b) * amount / of};
 }
 
 void put(uint8_t* palette, int index, Rgb colour, int brightness) {
@@ -70,8 +102,7 @@ void putCycled(uint8_t* palette, const Theme& theme, int brightness, int cycle) 
     for (int i = 0; i < Ink::auroraCount; ++i) {
         const int at = i + cycle;
         const Rgb tint = mix(theme.auroraA, theme.auroraB, triangle(at, Ink::auroraCount * 2, 16), 16);
-        put(palette, Ink::auroraFirst + i, mix(theme.skyTop, tint, triangle(at, Ink::auroraCount, 12), 16),
-            brightness);
+        put(palette, Ink::auroraFirst + i, mix(theme.skyTop, tint, triangle(at, Ink::auroraCount, 12), 16), brightness);
     }
     for (int s = 0; s < Ink::starCount; ++s) {
         const int glow = 20 + triangle(cycle + s * 7, 24, 43);

@@ -84,8 +84,8 @@ void play(GameState& state, Pilot& pilot) {
         pilot.hueWait = hueChangeWait;
     }
     // One bolt at a time, as a careful player fires: a second one at the same wisp would miss.
-    const bool ready = std::hypot(x - pilot.aimX, y - pilot.aimY) < onTarget && target->hue == state.hue &&
-                       !boltInFlight(state);
+    const bool ready =
+        std::hypot(x - pilot.aimX, y - pilot.aimY) < onTarget && target->hue == state.hue && !boltInFlight(state);
     setTrigger(state, ready);
 }
 

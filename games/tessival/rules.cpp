@@ -65,8 +65,12 @@ void burst(GameState& state, float x, float y, uint8_t firstColour, int shades, 
         }
         const float angle = randomUnit(state) * 6.2831853f;
         const float v = speed * (0.3f + randomUnit(state));
-        s = {25 + randomBelow(state, 30), static_cast<uint8_t>(firstColour + randomBelow(state, shades)), x, y,
-             std::cos(angle) * v, std::sin(angle) * v};
+        s = {25 + randomBelow(state, 30),
+             static_cast<uint8_t>(firstColour + randomBelow(state, shades)),
+             x,
+             y,
+             std::cos(angle) * v,
+             std::sin(angle) * v};
         --count;
     }
 }
@@ -86,7 +90,14 @@ Wisp* freeWisp(GameState& state) {
 
 void spawnWisp(GameState& state, int size, int hue, float x, float y, float fall) {
     if (Wisp* w = freeWisp(state)) {
-        *w = {true, hue, size, x, y, fall, randomUnit(state) * 6.2831853f, 0.01f + randomUnit(state) * 0.02f,
+        *w = {true,
+              hue,
+              size,
+              x,
+              y,
+              fall,
+              randomUnit(state) * 6.2831853f,
+              0.01f + randomUnit(state) * 0.02f,
               4.0f + randomUnit(state) * 14.0f};
     }
 }
@@ -94,14 +105,10 @@ void spawnWisp(GameState& state, int size, int hue, float x, float y, float fall
 // One row a level; past the last row wisps keep falling faster, by lastLevelFallRise a level.
 constexpr LevelCurve curve[] = {
     // spawn  fall            split   landing by size  shot  pops
-    {260, 0.110f, 0.050f, 1.00f, {15, 45, 75}, 1, 8},
-    {165, 0.150f, 0.060f, 1.10f, {50, 80, 110}, 4, 12},
-    {120, 0.190f, 0.070f, 1.15f, {85, 120, 155}, 8, 18},
-    {82, 0.260f, 0.080f, 1.15f, {100, 140, 180}, 10, 24},
-    {71, 0.290f, 0.080f, 1.15f, {100, 140, 180}, 10, 27},
-    {60, 0.320f, 0.080f, 1.15f, {100, 140, 180}, 10, 30},
-    {49, 0.350f, 0.080f, 1.15f, {100, 140, 180}, 10, 33},
-    {38, 0.380f, 0.080f, 1.15f, {100, 140, 180}, 10, 36},
+    {260, 0.110f, 0.050f, 1.00f, {15, 45, 75}, 1, 8},     {165, 0.150f, 0.060f, 1.10f, {50, 80, 110}, 4, 12},
+    {120, 0.190f, 0.070f, 1.15f, {85, 120, 155}, 8, 18},  {82, 0.260f, 0.080f, 1.15f, {100, 140, 180}, 10, 24},
+    {71, 0.290f, 0.080f, 1.15f, {100, 140, 180}, 10, 27}, {60, 0.320f, 0.080f, 1.15f, {100, 140, 180}, 10, 30},
+    {49, 0.350f, 0.080f, 1.15f, {100, 140, 180}, 10, 33}, {38, 0.380f, 0.080f, 1.15f, {100, 140, 180}, 10, 36},
     {30, 0.410f, 0.080f, 1.15f, {100, 140, 180}, 10, 39},
 };
 constexpr int curveLevels = static_cast<int>(sizeof curve / sizeof curve[0]);

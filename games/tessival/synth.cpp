@@ -54,8 +54,15 @@ double midiHz(int note) {
 }
 
 Voice makeVoice(Wave wave, double startHz, double endHz, int delayMs, int lengthMs, int volume) {
-    return {delayMs * sampleRate / 1000, std::max(1, lengthMs * sampleRate / 1000), 0, 0, phaseStep(startHz),
-            phaseStep(endHz), volume, wave, 0};
+    return {delayMs * sampleRate / 1000,
+            std::max(1, lengthMs * sampleRate / 1000),
+            0,
+            0,
+            phaseStep(startHz),
+            phaseStep(endHz),
+            volume,
+            wave,
+            0};
 }
 
 // A free voice, or else the one nearest its end.

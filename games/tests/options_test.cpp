@@ -148,8 +148,8 @@ TEST(Draw, EveryScreenIsDrawnInColoursThePaletteDefines) {
             drawScene(screen, frame, false);
             for (uint8_t index : pixels) {
                 const uint8_t* rgb = palette + index * 3;
-                ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0) << "index " << int(index) << " in phase "
-                                                       << static_cast<int>(screen.phase) << ", theme " << theme;
+                ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0)
+                    << "index " << int(index) << " in phase " << static_cast<int>(screen.phase) << ", theme " << theme;
             }
         }
     }

@@ -94,12 +94,13 @@ TEST(Rules, BoltOfTheWispsHuePopsItAnyOtherSplitsIt) {
         bool scores;
     };
     constexpr Case cases[] = {
-        {1, 1, 3, 0, 0, true},  {2, 2, 1, 0, 0, true},  // matching: popped
+        {1, 1, 3, 0, 0, true},  {2, 2, 1, 0, 0, true},   // matching: popped
         {0, 1, 3, 2, 2, false}, {0, 2, 2, 2, 1, false},  // wrong hue: split in two smaller
         {0, 1, 1, 1, 1, false},                          // the smallest changes hue instead
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "wisp hue " << c.wispHue << " size " << c.size << ", bolt hue " << c.boltHue);
+        SCOPED_TRACE(testing::Message() << "wisp hue " << c.wispHue << " size " << c.size << ", bolt hue "
+                                        << c.boltHue);
         GameState state = playing();
         state.hue = c.boltHue;
         state.chain = 3;

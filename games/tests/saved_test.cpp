@@ -242,7 +242,7 @@ TEST_F(SavedOnDisk, UnwritablePlacesGiveOneLineAndLeaveNothing) {
         const char* problem;
     } cases[] = {
         {folder + "/file/tessival/state", "is not a folder"},  // a file where a folder should be
-        {folder + "/taken/state", "cannot replace"},            // a folder where the file should be
+        {folder + "/taken/state", "cannot replace"},           // a folder where the file should be
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -54,11 +54,9 @@ constexpr const char* moduleSearch =
     "  4. the system's library directories\n"
     "The current directory is never searched.\n"
     "\n";
-constexpr const char* settingsFile =
-    "$XDG_CONFIG_HOME/tessival/tessival.conf\n"
-    "(~/.config/tessival/tessival.conf when XDG_CONFIG_HOME is unset)";
-constexpr const char* libraryPathLine =
-    "  LD_LIBRARY_PATH       directories searched first for the game module\n";
+constexpr const char* settingsFile = "$XDG_CONFIG_HOME/tessival/tessival.conf\n"
+                                     "(~/.config/tessival/tessival.conf when XDG_CONFIG_HOME is unset)";
+constexpr const char* libraryPathLine = "  LD_LIBRARY_PATH       directories searched first for the game module\n";
 constexpr const char* assertionStatus = "  134  ";
 #endif
 
@@ -88,7 +86,7 @@ constexpr const char* assertionText =
     "a failed assertion: the game's frame is not an even number of pixels wide and a\n"
     "       multiple of 8 high\n";
 
-} // namespace
+}  // namespace
 
 HostOption hostOption(int argc, const char* const* argv)
 {
@@ -108,7 +106,10 @@ std::string versionText(int sdlMajor, int sdlMinor, int sdlPatch)
     const bool compat = sdlMajor == 1 && sdlMinor == 2 && sdlPatch >= firstCompatPatch;
     const bool classic = sdlMajor == 1 && sdlMinor == 2 && !compat;
     return std::string("Tessival ") + TESSIVAL_VERSION + "\n" + "SDL: " +
-           (compat ? "sdl12-compat " : classic ? "classic SDL " : "SDL ") + number + "\n";
+           (compat    ? "sdl12-compat "
+            : classic ? "classic SDL "
+                      : "SDL ") +
+           number + "\n";
 }
 
 GameUsage readGameUsage()

@@ -52,8 +52,7 @@ void updateGeometry(const Display& display)
 
 bool setMode(Size size, bool fullscreen)
 {
-    return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) !=
-           nullptr;
+    return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) != nullptr;
 }
 
 const char* modeName(bool fullscreen)
@@ -99,8 +98,8 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
     display.fullscreen = fullscreen;
     if (fullscreen && !setMode(wantedSize(display), true)) {
         const Size size = wantedSize(display);
-        fprintf(stderr, "tessival: cannot switch to fullscreen at %dx%d, opening a window instead: %s\n",
-                size.width, size.height, SDL_GetError());
+        fprintf(stderr, "tessival: cannot switch to fullscreen at %dx%d, opening a window instead: %s\n", size.width,
+                size.height, SDL_GetError());
         display.fullscreen = false;
     }
     if (!display.fullscreen && !setMode(display.windowed, false))

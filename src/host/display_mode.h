@@ -19,17 +19,17 @@
 struct Display {
     ScaleMode scale = ScaleMode::stretch;
     Size frame{0, 0};
-    Size shape{0, 0};        // the size asked for at opening: the aspect mode's proportions
-    Size desktop{0, 0};      // read before the first mode; 0 x 0 when SDL cannot tell
-    Size maxViewport{0, 0};  // GL_MAX_VIEWPORT_DIMS; 0 x 0 for no known limit
-    Size windowed{0, 0};     // the window size to show outside fullscreen
-    bool fullscreen = false; // wanted, and what the geometry shows
-    Size shownSize{0, 0};    // the mode SDL last set
+    Size shape{0, 0};         // the size asked for at opening: the aspect mode's proportions
+    Size desktop{0, 0};       // read before the first mode; 0 x 0 when SDL cannot tell
+    Size maxViewport{0, 0};   // GL_MAX_VIEWPORT_DIMS; 0 x 0 for no known limit
+    Size windowed{0, 0};      // the window size to show outside fullscreen
+    bool fullscreen = false;  // wanted, and what the geometry shows
+    Size shownSize{0, 0};     // the mode SDL last set
     bool shownFullscreen = false;
-    bool resizeNoted = false;     // a resize arrived since the mode was last set
-    bool resizeAtOnce = false;    // it began a burst of resizes: set without waiting
-    bool resizedBefore = false;   // the first resize of all begins a burst too
-    uint32_t lastResizeAt = 0;    // SDL_GetTicks of the latest resize
+    bool resizeNoted = false;    // a resize arrived since the mode was last set
+    bool resizeAtOnce = false;   // it began a burst of resizes: set without waiting
+    bool resizedBefore = false;  // the first resize of all begins a burst too
+    uint32_t lastResizeAt = 0;   // SDL_GetTicks of the latest resize
 };
 
 // How long resizes must have stopped before the mode follows the last one (the first of a
@@ -37,10 +37,10 @@ struct Display {
 inline constexpr uint32_t resizeSettleMs = 100;
 
 enum class ModeChange {
-    none,     // SDL already shows the wanted mode
-    resized,  // same flags, new size: the GL context and its textures survive
-    newMode,  // fullscreen on or off, or a refused mode put back: textures may be gone
-    noWindow, // not even the previous mode could be set again
+    none,      // SDL already shows the wanted mode
+    resized,   // same flags, new size: the GL context and its textures survive
+    newMode,   // fullscreen on or off, or a refused mode put back: textures may be gone
+    noWindow,  // not even the previous mode could be set again
 };
 
 // 2 x width by 1.5 x width: the window's size before any fitting. Needs width >= 1.

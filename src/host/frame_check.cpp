@@ -17,7 +17,7 @@ std::string frameSize(int64_t width, int64_t height)
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-} // namespace
+}  // namespace
 
 std::string frameProblem(const VideoInfo& video)
 {

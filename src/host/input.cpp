@@ -20,8 +20,7 @@ struct CodeFor {
 // SDL 1.2 reports letters by their lower-case symbol whatever Shift says, and the keypad's
 // Enter has a symbol of its own, so it is not here.
 constexpr CodeFor keyCodes[] = {
-    {SDLK_RETURN, KeyReturn}, {SDLK_ESCAPE, KeyEscape}, {SDLK_SPACE, KeySpace},
-    {SDLK_m, KeyM},           {SDLK_p, KeyP},
+    {SDLK_RETURN, KeyReturn}, {SDLK_ESCAPE, KeyEscape}, {SDLK_SPACE, KeySpace}, {SDLK_m, KeyM}, {SDLK_p, KeyP},
 };
 
 // Middle button and wheel (2, 4, 5) give nothing.

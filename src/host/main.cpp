@@ -161,8 +161,7 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
     // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
     if (screen.texture != ScreenTexture::noTexture)
-        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height, window.width,
-                    window.height);
+        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height, window.width, window.height);
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -232,7 +231,7 @@ int refuseToPlay(GameStub& game, const std::string& line)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -253,8 +252,7 @@ int main(int argc, char** argv)
     ModuleOwner module{handle};
     auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
     if (!create) {
-        fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName,
-                moduleError());
+        fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName, moduleError());
         return 1;
     }
     GameStub* game = create();

@@ -40,13 +40,13 @@ uint8_t widen(uint8_t component)
     return uint8_t(c << 2 | c >> 4);
 }
 
-} // namespace
+}  // namespace
 
 std::string screenshotName(const tm& when, int attempt)
 {
     char name[64];
-    snprintf(name, sizeof name, "tessival-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900,
-             when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    snprintf(name, sizeof name, "tessival-%04d%02d%02d-%02d%02d%02d", when.tm_year + 1900, when.tm_mon + 1,
+             when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     std::string result = name;
     if (attempt > 1)
         result += "-" + std::to_string(attempt);
@@ -66,8 +66,8 @@ std::vector<uint8_t> frameToRgb(const uint8_t* pixels, int w, int h, const uint8
     return rgb;
 }
 
-SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels,
-                               int w, int h, const uint8_t* palette)
+SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
+                               const uint8_t* palette)
 {
     SavedScreenshot saved;
     if (!createFolders(folder, saved.error))
@@ -113,8 +113,8 @@ void takeScreenshot(const std::string& folder, const VideoInfo& video)
     // localtime's static result is safe here: only the main thread ever asks for the time.
     const time_t now = time(nullptr);
     const tm when = *localtime(&now);
-    const SavedScreenshot saved = saveScreenshot(absolutePath(folder), when, video.pixels, video.width,
-                                                 video.height, video.palette);
+    const SavedScreenshot saved =
+        saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
     if (saved.path.empty()) {
         fprintf(stderr, "tessival: cannot save a screenshot: %s\n", saved.error.c_str());
         return;

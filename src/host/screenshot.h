@@ -29,8 +29,8 @@ struct SavedScreenshot {
 
 // Creates the folder when it is missing and writes the frame into the first free name for
 // `when` there.
-SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels,
-                               int w, int h, const uint8_t* palette);
+SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
+                               const uint8_t* palette);
 
 // Saves the game's current frame at the present local time and says so: the file's full path
 // on standard output, or one line on standard error. The game goes on either way.

@@ -19,9 +19,8 @@ struct SwitchName {
     const char* name;
     bool on;
 };
-constexpr SwitchName switchNames[] = {{"no", false},  {"yes", true}, {"false", false},
-                                      {"true", true}, {"off", false}, {"on", true},
-                                      {"0", false},   {"1", true}};
+constexpr SwitchName switchNames[] = {{"no", false},  {"yes", true}, {"false", false}, {"true", true},
+                                      {"off", false}, {"on", true},  {"0", false},     {"1", true}};
 
 std::string lowerCase(std::string text)
 {
@@ -41,7 +40,10 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 template <size_t N>
 std::string notOneOf(const std::string& value, const char* const (&names)[N])
@@ -145,8 +147,7 @@ std::string applyLine(Settings& settings, const std::string& rawLine)
     return problem.empty() ? problem : std::string(key->name) + ": " + problem;
 }
 
-void applyFile(Settings& settings, const std::string& text, const std::string& path,
-               std::vector<std::string>& warnings)
+void applyFile(Settings& settings, const std::string& text, const std::string& path, std::vector<std::string>& warnings)
 {
     size_t start = 0;
     // Editors on Windows may begin a UTF-8 file with a byte order mark.
@@ -185,10 +186,10 @@ std::string expandHome(const std::string& folder)
     return home.empty() ? folder : home + folder.substr(1);
 }
 
-} // namespace
+}  // namespace
 
-Settings parseSettings(const std::string& fileText, const std::string& filePath,
-                       const SettingsVariables& variables, std::vector<std::string>& warnings)
+Settings parseSettings(const std::string& fileText, const std::string& filePath, const SettingsVariables& variables,
+                       std::vector<std::string>& warnings)
 {
     Settings settings;
     applyFile(settings, fileText, filePath, warnings);
@@ -214,8 +215,7 @@ Settings loadSettings()
             variables.emplace_back(key.variable, value);
     }
     Settings settings = parseSettings(text, path, variables, warnings);
-    settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder()
-                                                        : expandHome(settings.screenshots);
+    settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder() : expandHome(settings.screenshots);
     for (const std::string& warning : warnings)
         fprintf(stderr, "%s\n", warning.c_str());
     return settings;

@@ -26,8 +26,8 @@ using SettingsVariables = std::vector<std::pair<std::string, std::string>>;
 // Applies the file's lines, then the variables, key by key, over the defaults. Each bad line
 // or bad variable adds one warning line (without its line break) and changes nothing; the
 // screenshots folder stays empty unless the file or a variable names one.
-Settings parseSettings(const std::string& fileText, const std::string& filePath,
-                       const SettingsVariables& variables, std::vector<std::string>& warnings);
+Settings parseSettings(const std::string& fileText, const std::string& filePath, const SettingsVariables& variables,
+                       std::vector<std::string>& warnings);
 
 // Reads the settings file and the TESSIVAL_* variables once; prints each warning as one line on stderr.
 Settings loadSettings();

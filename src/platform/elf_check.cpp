@@ -30,8 +30,8 @@ ElfCheck damaged(std::string reason)
 
 ElfCheck incomplete(uint64_t fileSize, uint64_t needed)
 {
-    return damaged("the file is incomplete: " + std::to_string(fileSize) + " of its " +
-                   std::to_string(needed) + " bytes");
+    return damaged("the file is incomplete: " + std::to_string(fileSize) + " of its " + std::to_string(needed) +
+                   " bytes");
 }
 
 // The end of count entries of size bytes at offset, or UINT64_MAX where that overflows.
@@ -42,7 +42,7 @@ uint64_t tableEnd(uint64_t offset, uint64_t count, uint64_t size)
     return offset + count * size;
 }
 
-} // namespace
+}  // namespace
 
 ElfCheck checkElf(const uint8_t* head, size_t headLength, uint64_t fileSize, uint16_t machine)
 {
@@ -79,8 +79,7 @@ ElfCheck checkElf(const uint8_t* head, size_t headLength, uint64_t fileSize, uin
                 needed = std::max(needed, tableEnd(segment.p_offset, 1, segment.p_filesz));
         }
     } else if (programEnd <= fileSize) {
-        return damaged("its program headers lie beyond the first " + std::to_string(elfHeadBytes) +
-                       " bytes");
+        return damaged("its program headers lie beyond the first " + std::to_string(elfHeadBytes) + " bytes");
     }
     if (needed == UINT64_MAX)
         return damaged("its headers point beyond any file size");

@@ -14,7 +14,7 @@ bool startsWithOrigin(const std::string& element)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 std::string cleanLibraryPath(const std::string& value)
 {

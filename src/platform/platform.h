@@ -2,7 +2,8 @@
 //
 // Loading the game module, finding its creator, unloading it, and showing the one message box
 // the host ever shows; the environment the host and SDL start in. Everything else (window, GL
-// context, input, audio, timing) comes from SDL. One file per system implements this: platform_linux.cpp, platform_windows.cpp.
+// context, input, audio, timing) comes from SDL. One file per system implements this: platform_linux.cpp,
+// platform_windows.cpp.
 #ifndef TESSIVAL_PLATFORM_H
 #define TESSIVAL_PLATFORM_H
 

@@ -70,15 +70,13 @@ bool findWholeModule(const char* fileName, std::string& found)
         case ElfVerdict::Damaged:
             snprintf(lastError, sizeof lastError, "%s: %s", path.c_str(), check.reason.c_str());
             return false;
-        case ElfVerdict::Loadable:
-            found = path;
-            return true;
+        case ElfVerdict::Loadable: found = path; return true;
         }
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // The loader reads LD_LIBRARY_PATH once, when the process starts; setting it later changes
 // nothing. Resolving every library in the host instead would have to copy the loader's whole
@@ -96,12 +94,10 @@ bool secureModuleSearch(char** argv)
     if (clean == original)
         return true;
     // Only a value that really changed is passed on, or the second start would start again.
-    const int changed = clean.empty() ? unsetenv("LD_LIBRARY_PATH")
-                                      : setenv("LD_LIBRARY_PATH", clean.c_str(), 1);
+    const int changed = clean.empty() ? unsetenv("LD_LIBRARY_PATH") : setenv("LD_LIBRARY_PATH", clean.c_str(), 1);
     if (changed == 0)
         execv("/proc/self/exe", argv);
-    snprintf(lastError, sizeof lastError,
-             "cannot start again without the current directory in LD_LIBRARY_PATH=%s: %s",
+    snprintf(lastError, sizeof lastError, "cannot start again without the current directory in LD_LIBRARY_PATH=%s: %s",
              original.c_str(), strerror(errno));
     return false;
 }

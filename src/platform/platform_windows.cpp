@@ -27,11 +27,13 @@ std::string moduleErrorText;
 }  // namespace
 
 // The system loader is told where to search at each load (below); nothing to do before.
-bool secureModuleSearch(char**) {
+bool secureModuleSearch(char**)
+{
     return true;
 }
 
-void* loadModule(const char* fileName) {
+void* loadModule(const char* fileName)
+{
     // LoadLibraryA's standard order also searches the current directory, so a tessival.dll
     // planted wherever the player happens to start the program would run as the game when the
     // program's own folder has none. LOAD_LIBRARY_SEARCH_DEFAULT_DIRS searches the program's
@@ -45,7 +47,8 @@ void* loadModule(const char* fileName) {
     return reinterpret_cast<void*>(module);
 }
 
-void* findSymbol(void* module, const char* name) {
+void* findSymbol(void* module, const char* name)
+{
     FARPROC symbol = GetProcAddress(static_cast<HMODULE>(module), name);
     if (symbol == NULL) {
         lastModuleError = GetLastError();
@@ -54,29 +57,34 @@ void* findSymbol(void* module, const char* name) {
     return reinterpret_cast<void*>(symbol);
 }
 
-void unloadModule(void* module) {
+void unloadModule(void* module)
+{
     FreeLibrary(static_cast<HMODULE>(module));
 }
 
-const char* moduleError() {
+const char* moduleError()
+{
     char reason[512] = "";
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
-                   lastModuleError, 0, reason, sizeof reason, NULL);
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, lastModuleError, 0, reason,
+                   sizeof reason, NULL);
     moduleErrorText = loaderReason(reason, lastModuleError);
     return moduleErrorText.c_str();
 }
 
 // SDL's default Windows driver is the window system; there is nothing else to keep it from.
-const char* windowSystemDrivers(bool) {
+const char* windowSystemDrivers(bool)
+{
     return NULL;
 }
 
-void setEnvironment(const char* name, const char* value) {
+void setEnvironment(const char* name, const char* value)
+{
     // The C runtime's _putenv copies its argument; "NAME=" removes the variable.
     _putenv((std::string(name) + "=" + (value ? value : "")).c_str());
 }
 
-void showMessageBox(const char* caption, const char* text, size_t length) {
+void showMessageBox(const char* caption, const char* text, size_t length)
+{
     // The game's text need not end in a NUL within its buffer; MessageBoxA needs one.
     const std::string message(text, length);
     MessageBoxA(NULL, message.c_str(), caption, MB_ICONERROR | MB_OK);

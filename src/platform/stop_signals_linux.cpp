@@ -20,7 +20,7 @@ bool wasIgnored(size_t i)
     return !(original[i].sa_flags & SA_SIGINFO) && original[i].sa_handler == SIG_IGN;
 }
 
-} // namespace
+}  // namespace
 
 void catchStopSignals()
 {

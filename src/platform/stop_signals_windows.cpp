@@ -22,7 +22,7 @@ void onStopSignal(int number)
     answerStopSignal(number);
 }
 
-} // namespace
+}  // namespace
 
 void catchStopSignals()
 {

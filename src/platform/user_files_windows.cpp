@@ -50,8 +50,8 @@ std::string knownFolder(REFKNOWNFOLDERID id)
 std::string errorText(DWORD code)
 {
     char text[256];
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                       text, sizeof text, nullptr) == 0)
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text, sizeof text,
+                       nullptr) == 0)
         return "error " + std::to_string(code);
     // The system's text ends with a full stop and a line break.
     size_t length = strlen(text);
@@ -60,9 +60,12 @@ std::string errorText(DWORD code)
     return text;
 }
 
-} // namespace
+}  // namespace
 
-std::string homeFolder() { return knownFolder(FOLDERID_Profile); }
+std::string homeFolder()
+{
+    return knownFolder(FOLDERID_Profile);
+}
 
 std::string settingsFilePath()
 {
@@ -90,8 +93,8 @@ bool readVariable(const char* name, std::string& value)
 FileRead readWholeFile(const std::string& path, std::string& text, std::string& reason)
 {
     text.clear();
-    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
@@ -122,8 +125,7 @@ bool createFolders(const std::string& path, std::string& reason)
     DWORD lastError = ERROR_PATH_NOT_FOUND;
     for (size_t slash = target.find_first_of(L"\\/", 1);; slash = target.find_first_of(L"\\/", slash + 1)) {
         const std::wstring part = target.substr(0, slash);
-        if (GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES &&
-            !CreateDirectoryW(part.c_str(), nullptr))
+        if (GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(part.c_str(), nullptr))
             lastError = GetLastError();
         if (slash == std::wstring::npos)
             break;

@@ -20,12 +20,16 @@ size_t sequenceLength(const unsigned char* s, size_t left)
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;       // no overlong three-byte forms
-        if (lead == 0xED) high = 0x9F;      // no surrogates
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong three-byte forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;       // no overlong four-byte forms
-        if (lead == 0xF4) high = 0x8F;      // nothing above U+10FFFF
+        if (lead == 0xF0)
+            low = 0x90;  // no overlong four-byte forms
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -37,7 +41,7 @@ size_t sequenceLength(const unsigned char* s, size_t left)
     return length;
 }
 
-} // namespace
+}  // namespace
 
 std::string validUtf8(const char* text, size_t length)
 {

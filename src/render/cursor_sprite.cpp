@@ -25,10 +25,7 @@ int corner(int32_t position, double offset)
 
 }  // namespace
 
-CursorSprite::CursorSprite()
-    : texture(noTexture), x(0), y(0), animFrame(0), animTick(0)
-{
-}
+CursorSprite::CursorSprite() : texture(noTexture), x(0), y(0), animFrame(0), animTick(0) {}
 
 CursorSprite::~CursorSprite()
 {

@@ -14,8 +14,8 @@
 #include "render/geometry.h"
 
 // The 24 candidate dots, as offsets from a cell's centre texel (column 8, row 8).
-inline constexpr int8_t cursorDotX[24] = {0, -4, 0, 4, -3, 0, 3, -2, 2, -5, -4, -3,
-                                          3, 4,  5, -2, 2, -3, 0, 3, -4, 0, 4,  0};
+inline constexpr int8_t cursorDotX[24] = {0, -4, 0, 4,  -3, 0,  3, -2, 2,  -5, -4, -3,
+                                          3, 4,  5, -2, 2,  -3, 0, 3,  -4, 0,  4,  0};
 inline constexpr int8_t cursorDotY[24] = {-5, -4, -4, -4, -3, -3, -3, -2, -2, 0, 0, 0,
                                           0,  0,  0,  2,  2,  3,  3,  3,  4,  4, 4, 5};
 // Which dots each of the four frames shows (nonzero: shown).
@@ -30,8 +30,8 @@ class CursorSprite {
 public:
     static constexpr GLuint noTexture = ~GLuint(0);
 
-    GLuint texture;     // the frame strip; noTexture until buildTexture
-    int32_t x;          // hotspot in window pixels, the quad's centre
+    GLuint texture;  // the frame strip; noTexture until buildTexture
+    int32_t x;       // hotspot in window pixels, the quad's centre
     int32_t y;
     int32_t animFrame;  // frame shown, 0..3
     int32_t animTick;   // draws since animFrame last changed, 0..7

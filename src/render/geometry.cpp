@@ -14,8 +14,8 @@ int32_t clampTo(int64_t value, int32_t low, int32_t high)
 
 Rect centred(Size picture, Size window)
 {
-    return Rect{(window.width - picture.width) / 2, (window.height - picture.height) / 2,
-                picture.width, picture.height};
+    return Rect{(window.width - picture.width) / 2, (window.height - picture.height) / 2, picture.width,
+                picture.height};
 }
 
 // One rounding only: the quotient in double, then to float.

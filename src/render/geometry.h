@@ -29,12 +29,12 @@ struct Rect {
 };
 
 struct Geometry {
-    Size window{0, 0};   // window pixels
-    Size frame{0, 0};    // game pixels
+    Size window{0, 0};         // window pixels
+    Size frame{0, 0};          // game pixels
     Rect picture{0, 0, 0, 0};  // where the frame is drawn, window pixels, inside the window
-    float scaleX = 0;    // game pixels per window pixel in the picture: frame / picture width
+    float scaleX = 0;          // game pixels per window pixel in the picture: frame / picture width
     float scaleY = 0;
-    float zoomX = 1;     // the way back, window pixels per game pixel: 1 / scaleX
+    float zoomX = 1;  // the way back, window pixels per game pixel: 1 / scaleX
     float zoomY = 1;
 };
 

@@ -31,8 +31,7 @@ namespace {
     abort();
 }
 
-#define ALWAYS_ASSERT(expression) \
-    ((expression) ? void(0) : assertionFailed(#expression, __FILE__, __LINE__, __func__))
+#define ALWAYS_ASSERT(expression) ((expression) ? void(0) : assertionFailed(#expression, __FILE__, __LINE__, __func__))
 
 // Band height in rows. Bands span the texture's whole width, margin included, so each is one
 // contiguous block: one memcmp finds a change and one glTexSubImage2D sends it under the
@@ -280,10 +279,10 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
 
 // Under the palette of the last upload, row by row while the rows are in cache: compare the
 // indices with the previous frame's, and convert the rows that differ, copying their indices
-// into the previous frame on the way. Equal indices give the texels already there, so an unchanged band costs one memcmp.
-// A changed band is still sent only if its texels differ from what it held, which is what the
-// texture holds (indices can change to another index of the same colour); the comparison is
-// made while converting, and only until the band is known to differ.
+// into the previous frame on the way. Equal indices give the texels already there, so an unchanged band costs one
+// memcmp. A changed band is still sent only if its texels differ from what it held, which is what the texture holds
+// (indices can change to another index of the same colour); the comparison is made while converting, and only until the
+// band is known to differ.
 void ScreenTexture::updateChangedBands(const uint8_t* frame, int w, int h)
 {
     const size_t rowPixels = size_t(w), pitch = size_t(texWidth);

@@ -20,15 +20,15 @@ public:
     // Frames wider or taller than this make no texture: no GL implementation takes a larger one.
     static constexpr int maxTextureSide = 32768;
 
-    GLuint texture;         // noTexture while none exists; read by the host
-    int32_t texWidth;       // texture size in texels; set by the first upload
+    GLuint texture;    // noTexture while none exists; read by the host
+    int32_t texWidth;  // texture size in texels; set by the first upload
     int32_t texHeight;
-    float uMax;             // frame width / texWidth: right edge of the frame in the texture
-    float vMax;             // frame height / texHeight
+    float uMax;                // frame width / texWidth: right edge of the frame in the texture
+    float vMax;                // frame height / texHeight
     uint16_t palette565[256];  // set by setPalette, which also fills the copy the conversion reads
-    uint16_t* texels;       // converted frame, pitch texWidth, margin zero; null when empty
-    uint16_t* shadow;       // where a palette change converts to before it trades places with
-                            // texels; null when empty or never allocated
+    uint16_t* texels;          // converted frame, pitch texWidth, margin zero; null when empty
+    uint16_t* shadow;          // where a palette change converts to before it trades places with
+                               // texels; null when empty or never allocated
 
     // Empty, with every colour black; touches no OpenGL.
     ScreenTexture();

@@ -67,8 +67,7 @@ bool makeSharpTexture(const SharpPlan& plan)
     glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
     setFilter(GL_LINEAR);
     // No data: every texel that is ever sampled is copied in before the draw.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, plan.textureW, plan.textureH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, plan.textureW, plan.textureH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     sharpTexture.width = plan.textureW;
     sharpTexture.height = plan.textureH;
     if (glGetError() != GL_NO_ERROR) {
@@ -90,8 +89,7 @@ void copyImage(ScreenTexture& screen, const SharpPlan& plan, int windowW, int wi
             const int pieceH = plan.imageH - pieceY < windowH ? plan.imageH - pieceY : windowH;
             glScissor(0, 0, pieceW, pieceH);
             glBindTexture(GL_TEXTURE_2D, screen.texture);
-            drawQuad(-pieceX, windowH - plan.imageH + pieceY, plan.imageW, plan.imageH, 0, 0, screen.uMax,
-                     screen.vMax);
+            drawQuad(-pieceX, windowH - plan.imageH + pieceY, plan.imageW, plan.imageH, 0, 0, screen.uMax, screen.vMax);
             glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, pieceX, pieceY, 0, 0, pieceW, pieceH);
         }
@@ -99,7 +97,7 @@ void copyImage(ScreenTexture& screen, const SharpPlan& plan, int windowW, int wi
     glDisable(GL_SCISSOR_TEST);
 }
 
-} // namespace
+}  // namespace
 
 SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
 {
@@ -123,8 +121,7 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
     return plan;
 }
 
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW,
-                 int windowH)
+void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW, int windowH)
 {
     glBindTexture(GL_TEXTURE_2D, screen.texture);
     if (filter == FilterMode::linear) {

@@ -18,10 +18,10 @@ struct SharpPlan {
     // GL_NEAREST or GL_LINEAR when the screen texture is drawn straight into the picture
     // (a whole-number scale, or a picture smaller than the frame); 0 for the two passes.
     GLint direct;
-    int factorX, factorY;     // the first pass's whole factors
-    int imageW, imageH;       // the first pass's size: the frame's times the factors
-    int textureW, textureH;   // the second texture's size
-    float uRight, vTop;       // the image's far corner in it (rows bottom up, as copied)
+    int factorX, factorY;    // the first pass's whole factors
+    int imageW, imageH;      // the first pass's size: the frame's times the factors
+    int textureW, textureH;  // the second texture's size
+    float uRight, vTop;      // the image's far corner in it (rows bottom up, as copied)
 };
 
 // The factors are the smallest that make the image at least as large as the picture, so the
@@ -33,8 +33,7 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot);
 // whole back buffer on the way (it is black outside the picture afterwards). The caller has
 // set the viewport to the whole window and a projection in pixels with y growing downwards;
 // the screen texture must exist. Leaves some texture bound.
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW,
-                 int windowH);
+void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW, int windowH);
 // Drops what the filter keeps in GL (its second texture). Called after every video mode
 // change, before any texture is made anew: the context may be a new one, whose names the old
 // ones must not be taken for once reused.

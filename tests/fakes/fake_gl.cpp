@@ -104,11 +104,16 @@ constexpr EnumName enumNames[] = {
 // Small values mean different things per argument, so these have tables of their own.
 constexpr EnumName blendFactorNames[] = {{GL_ZERO, "GL_ZERO"}, {GL_ONE, "GL_ONE"}};
 constexpr EnumName primitiveNames[] = {
-    {GL_POINTS, "GL_POINTS"},       {GL_LINES, "GL_LINES"},
-    {GL_LINE_LOOP, "GL_LINE_LOOP"}, {GL_LINE_STRIP, "GL_LINE_STRIP"},
-    {GL_TRIANGLES, "GL_TRIANGLES"}, {GL_TRIANGLE_STRIP, "GL_TRIANGLE_STRIP"},
-    {GL_TRIANGLE_FAN, "GL_TRIANGLE_FAN"}, {GL_QUADS, "GL_QUADS"},
-    {GL_QUAD_STRIP, "GL_QUAD_STRIP"}, {GL_POLYGON, "GL_POLYGON"},
+    {GL_POINTS, "GL_POINTS"},
+    {GL_LINES, "GL_LINES"},
+    {GL_LINE_LOOP, "GL_LINE_LOOP"},
+    {GL_LINE_STRIP, "GL_LINE_STRIP"},
+    {GL_TRIANGLES, "GL_TRIANGLES"},
+    {GL_TRIANGLE_STRIP, "GL_TRIANGLE_STRIP"},
+    {GL_TRIANGLE_FAN, "GL_TRIANGLE_FAN"},
+    {GL_QUADS, "GL_QUADS"},
+    {GL_QUAD_STRIP, "GL_QUAD_STRIP"},
+    {GL_POLYGON, "GL_POLYGON"},
 };
 constexpr EnumName clearBitNames[] = {
     {GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
@@ -214,8 +219,10 @@ int componentCount(GLenum format)
 {
     switch (format) {
     case GL_LUMINANCE_ALPHA: return 2;
-    case GL_RGB: case 0x80E0: return 3;
-    case GL_RGBA: case 0x80E1: return 4;
+    case GL_RGB:
+    case 0x80E0: return 3;
+    case GL_RGBA:
+    case 0x80E1: return 4;
     default: return 1;
     }
 }
@@ -223,9 +230,13 @@ int componentCount(GLenum format)
 int bytesPerTexel(GLenum format, GLenum type)
 {
     switch (type) {
-    case GL_UNSIGNED_SHORT_5_6_5: case 0x8033: case 0x8034: return 2;
-    case GL_UNSIGNED_BYTE: case GL_BYTE: return componentCount(format);
-    case GL_UNSIGNED_SHORT: case GL_SHORT: return 2 * componentCount(format);
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case 0x8033:
+    case 0x8034: return 2;
+    case GL_UNSIGNED_BYTE:
+    case GL_BYTE: return componentCount(format);
+    case GL_UNSIGNED_SHORT:
+    case GL_SHORT: return 2 * componentCount(format);
     default: return 4 * componentCount(format);
     }
 }
@@ -254,8 +265,8 @@ void patchImage(const FakeGlUpload& upload)
         return;
     FakeGlImage& image = found->second;
     const int texelBytes = bytesPerTexel(upload.format, upload.type);
-    if (texelBytes != image.bytesPerTexel || upload.x < 0 || upload.y < 0 ||
-        upload.x + upload.width > image.width || upload.y + upload.height > image.height)
+    if (texelBytes != image.bytesPerTexel || upload.x < 0 || upload.y < 0 || upload.x + upload.width > image.width ||
+        upload.y + upload.height > image.height)
         return;
     const size_t rowBytes = size_t(upload.width) * texelBytes;
     for (GLsizei row = 0; row < upload.height; ++row)
@@ -340,16 +351,24 @@ void glTexParameteri(GLenum target, GLenum pname, GLint param)
         record("glTexParameteri", {fakeGlEnumName(target), fakeGlEnumName(pname), fakeGlEnumName(GLenum(param))});
 }
 
-void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                  GLint border, GLenum format, GLenum type, const GLvoid* pixels)
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const GLvoid* pixels)
 {
     if (!fakeGlRecording)
         return;
-    record("glTexImage2D", {fakeGlEnumName(target), num(level), fakeGlEnumName(GLenum(internalFormat)),
-                            num(width), num(height), num(border), fakeGlEnumName(format),
-                            fakeGlEnumName(type), data(pixels)});
+    record("glTexImage2D", {fakeGlEnumName(target), num(level), fakeGlEnumName(GLenum(internalFormat)), num(width),
+                            num(height), num(border), fakeGlEnumName(format), fakeGlEnumName(type), data(pixels)});
     const int texelBytes = bytesPerTexel(format, type);
-    FakeGlUpload upload{false, gl().bound, level, internalFormat, 0, 0, width, height, format, type,
+    FakeGlUpload upload{false,
+                        gl().bound,
+                        level,
+                        internalFormat,
+                        0,
+                        0,
+                        width,
+                        height,
+                        format,
+                        type,
                         packedCopy(pixels, width, height, texelBytes)};
     if (level == 0 && width >= 0 && height >= 0) {
         FakeGlImage& image = gl().images[gl().bound];
@@ -362,14 +381,23 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
     gl().uploads.push_back(std::move(upload));
 }
 
-void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width,
-                     GLsizei height, GLenum format, GLenum type, const GLvoid* pixels)
+void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLsizei width, GLsizei height,
+                     GLenum format, GLenum type, const GLvoid* pixels)
 {
     if (!fakeGlRecording)
         return;
-    record("glTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset), num(width),
-                               num(height), fakeGlEnumName(format), fakeGlEnumName(type), data(pixels)});
-    FakeGlUpload upload{true, gl().bound, level, 0, xoffset, yoffset, width, height, format, type,
+    record("glTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset), num(width), num(height),
+                               fakeGlEnumName(format), fakeGlEnumName(type), data(pixels)});
+    FakeGlUpload upload{true,
+                        gl().bound,
+                        level,
+                        0,
+                        xoffset,
+                        yoffset,
+                        width,
+                        height,
+                        format,
+                        type,
                         packedCopy(pixels, width, height, bytesPerTexel(format, type))};
     patchImage(upload);
     gl().uploads.push_back(std::move(upload));
@@ -381,12 +409,12 @@ void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
         record("glScissor", {num(x), num(y), num(width), num(height)});
 }
 
-void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
-                         GLsizei width, GLsizei height)
+void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
+                         GLsizei height)
 {
     if (fakeGlRecording)
-        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset),
-                                       num(x), num(y), num(width), num(height)});
+        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset), num(x), num(y),
+                                       num(width), num(height)});
 }
 
 const GLubyte* glGetString(GLenum name)

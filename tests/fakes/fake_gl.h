@@ -20,11 +20,11 @@
 // (the default unpack alignment's row padding removed), top row first; empty for a null
 // data pointer.
 struct FakeGlUpload {
-    bool sub;               // false: glTexImage2D, true: glTexSubImage2D
-    GLuint texture;         // the name bound to GL_TEXTURE_2D at the call (0 if none)
+    bool sub;        // false: glTexImage2D, true: glTexSubImage2D
+    GLuint texture;  // the name bound to GL_TEXTURE_2D at the call (0 if none)
     GLint level;
-    GLint internalFormat;   // glTexImage2D only; 0 for a sub-image
-    GLint x, y;             // 0, 0 for glTexImage2D
+    GLint internalFormat;  // glTexImage2D only; 0 for a sub-image
+    GLint x, y;            // 0, 0 for glTexImage2D
     GLsizei width, height;
     GLenum format, type;
     std::vector<uint8_t> bytes;

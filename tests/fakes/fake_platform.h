@@ -15,7 +15,7 @@ struct FakePlatform {
     void* usage = nullptr;    // what findSymbol("GameStub_usage") returns
     std::string boxText;      // the text of the last message box
     int boxes = 0;
-    bool searchSecured = true;         // what secureModuleSearch returns
+    bool searchSecured = true;                // what secureModuleSearch returns
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)
     const char* sdl2Drivers = "x11,wayland";  // windowSystemDrivers(true)
 };

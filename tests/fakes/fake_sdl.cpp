@@ -79,7 +79,7 @@ void closeDevice()
     d.callbacksBegun = 0;
 }
 
-} // namespace
+}  // namespace
 
 FakeSdl& fakeSdl()
 {
@@ -283,4 +283,4 @@ const SDL_version* SDL_Linked_Version(void)
     return &fakeSdl().linked;
 }
 
-} // extern "C"
+}  // extern "C"

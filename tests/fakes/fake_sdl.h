@@ -19,26 +19,26 @@
 #include "SDL.h"
 
 struct FakeSdl {
-    int initResult = 0;              // SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)
-    int videoInitResult = 0;         // SDL_Init(SDL_INIT_VIDEO)
-    bool videoStarts = true;         // what SDL_WasInit(SDL_INIT_VIDEO) says once SDL_Init ran
-    bool videoModeFails = false;     // SDL_SetVideoMode returns null
+    int initResult = 0;           // SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO)
+    int videoInitResult = 0;      // SDL_Init(SDL_INIT_VIDEO)
+    bool videoStarts = true;      // what SDL_WasInit(SDL_INIT_VIDEO) says once SDL_Init ran
+    bool videoModeFails = false;  // SDL_SetVideoMode returns null
     std::function<bool(int w, int h, Uint32 flags)> refuseMode;  // when set and true: null too
-    int desktopWidth = 1280;         // SDL_GetVideoInfo's current_w and current_h
+    int desktopWidth = 1280;                                     // SDL_GetVideoInfo's current_w and current_h
     int desktopHeight = 1024;
-    Uint32 ticks = 0;                // SDL_GetTicks; each SDL_Delay moves it on
+    Uint32 ticks = 0;  // SDL_GetTicks; each SDL_Delay moves it on
     int openAudioResult = 0;
     std::string error = "fake SDL error";
     std::vector<std::vector<SDL_Event>> drains;
     size_t nextDrain = 0;
     size_t nextEvent = 0;
-    SDL_AudioSpec openedSpec = {};   // the spec of the last SDL_OpenAudio
+    SDL_AudioSpec openedSpec = {};  // the spec of the last SDL_OpenAudio
     bool openedWithObtained = false;
     bool videoStarted = false;
     bool audioThread = false;
-    std::function<void()> onLockAudio;  // runs inside SDL_LockAudio, before the lock is taken
-    std::function<void()> onDelay;      // runs inside SDL_Delay, the end of each frame
-    SDL_version linked = {1, 2, 15};     // what SDL_Linked_Version reports
+    std::function<void()> onLockAudio;           // runs inside SDL_LockAudio, before the lock is taken
+    std::function<void()> onDelay;               // runs inside SDL_Delay, the end of each frame
+    SDL_version linked = {1, 2, 15};             // what SDL_Linked_Version reports
     std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")
 };
 

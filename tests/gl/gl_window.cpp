@@ -36,8 +36,8 @@ long long nowMs()
     dup2(devNull, 1);
     dup2(devNull, 2);
     std::string fdText = std::to_string(fd);
-    execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24",
-           "-nolisten", "tcp", static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
     _exit(127);
 }
 
@@ -60,7 +60,7 @@ std::string readDisplay(int fd)
     }
 }
 
-} // namespace
+}  // namespace
 
 GlWindow::~GlWindow()
 {

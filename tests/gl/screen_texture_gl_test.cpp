@@ -2,9 +2,9 @@
 //
 // Real SDL 1.2 and Mesa in a window on a private Xvfb (gl_window.h): a frame of colour blocks
 // and a known palette are uploaded, drawn the way the host draws them, and read back with
-// glReadPixels; then a changed band, a new palette and a band changed under it. Linear filtering blends block edges (and the window's edges with the texture's
-// opposite edge), so only points well inside uniform areas are sampled. The GL call sequence
-// itself is the unit tests' business, against the recording stand-in.
+// glReadPixels; then a changed band, a new palette and a band changed under it. Linear filtering blends block edges
+// (and the window's edges with the texture's opposite edge), so only points well inside uniform areas are sampled. The
+// GL call sequence itself is the unit tests' business, against the recording stand-in.
 #include "gl/gl_window.h"
 #include "host/game_stub.h"
 #include "render/gl_texture.h"
@@ -109,13 +109,19 @@ std::vector<Rgb> readWindow()
 
 struct Sample {
     std::string what;
-    int x, y;    // window pixel, from the top left
-    int index;   // palette index expected there
+    int x, y;   // window pixel, from the top left
+    int index;  // palette index expected there
 };
 
 // Window pixel of a frame position under the whole-window stretch.
-int windowX(int frameX) { return frameX * windowW / frameW; }
-int windowY(int frameY) { return frameY * windowH / frameH; }
+int windowX(int frameX)
+{
+    return frameX * windowW / frameW;
+}
+int windowY(int frameY)
+{
+    return frameY * windowH / frameH;
+}
 
 std::vector<Sample> blockCentres(const std::vector<uint8_t>& frame)
 {

@@ -19,12 +19,15 @@ namespace {
 
 int badWindow = 0;
 
-int recordError(Display*, XErrorEvent* event) {
-    if (event->error_code == BadWindow) badWindow = 1;
+int recordError(Display*, XErrorEvent* event)
+{
+    if (event->error_code == BadWindow)
+        badWindow = 1;
     return 0;
 }
 
-int sendDelete(Display* display, Window window) {
+int sendDelete(Display* display, Window window)
+{
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -37,17 +40,19 @@ int sendDelete(Display* display, Window window) {
     return badWindow ? 1 : 0;
 }
 
-int printType(Display* display, Window window) {
+int printType(Display* display, Window window)
+{
     Atom actualType = None;
     int actualFormat = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
     const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-    const int status = XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM,
-                                          &actualType, &actualFormat, &count, &remaining, &data);
+    const int status = XGetWindowProperty(display, window, property, 0, 64, False, XA_ATOM, &actualType, &actualFormat,
+                                          &count, &remaining, &data);
     XSync(display, False);
-    if (status != Success || badWindow) return 1;
+    if (status != Success || badWindow)
+        return 1;
     const Atom* atoms = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; actualFormat == 32 && i < count; ++i) {
         char* name = XGetAtomName(display, atoms[i]);
@@ -60,7 +65,8 @@ int printType(Display* display, Window window) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3 || (std::strcmp(argv[1], "close") != 0 && std::strcmp(argv[1], "type") != 0)) {
         std::fprintf(stderr, "usage: xwin close|type <window id>\n");
         return 2;
@@ -72,9 +78,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(recordError);
-    const int status = std::strcmp(argv[1], "close") == 0 ? sendDelete(display, window)
-                                                          : printType(display, window);
-    if (badWindow) std::fprintf(stderr, "xwin: no window %s\n", argv[2]);
+    const int status = std::strcmp(argv[1], "close") == 0 ? sendDelete(display, window) : printType(display, window);
+    if (badWindow)
+        std::fprintf(stderr, "xwin: no window %s\n", argv[2]);
     XCloseDisplay(display);
     return status;
 }

@@ -39,7 +39,7 @@ TEST_F(Audio, OpensMonoSixteenBitAt22050AndStarts)
     RecordingGame game(soundScript(true, true));
     startAudio(game);
     EXPECT_EQ(callLog(), (std::vector<std::string>{"game.getAudioHook(22050,32784,lock)", "SDL_OpenAudio()",
-                                                    "SDL_PauseAudio(0)"}));
+                                                   "SDL_PauseAudio(0)"}));
     const SDL_AudioSpec& spec = fakeSdl().openedSpec;
     EXPECT_EQ(spec.freq, 22050);
     EXPECT_EQ(spec.format, AUDIO_S16LSB);
@@ -87,8 +87,8 @@ TEST_F(Audio, AnyNonzeroLocksAndOnlyZeroUnlocks)
 {
     for (int lock : {1, 2, -1, 0})
         lockAudio(lock);
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"SDL_LockAudio()", "SDL_LockAudio()", "SDL_LockAudio()",
-                                                    "SDL_UnlockAudio()"}));
+    EXPECT_EQ(callLog(),
+              (std::vector<std::string>{"SDL_LockAudio()", "SDL_LockAudio()", "SDL_LockAudio()", "SDL_UnlockAudio()"}));
 }
 
 TEST_F(Audio, StoppingPausesThenWaitsForARunningCallback)
@@ -97,4 +97,4 @@ TEST_F(Audio, StoppingPausesThenWaitsForARunningCallback)
     EXPECT_EQ(callLog(), (std::vector<std::string>{"SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()"}));
 }
 
-} // namespace
+}  // namespace

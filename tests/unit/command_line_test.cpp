@@ -44,8 +44,7 @@ TEST(HostOption, OnlyAnExactFirstArgumentIsTheHosts)
         std::string shown;
         for (const char* a : c.args)
             shown += std::string(" ") + a;
-        EXPECT_EQ(hostOption(static_cast<int>(argv.size()), argv.data()), c.expected)
-            << "tessival" << shown;
+        EXPECT_EQ(hostOption(static_cast<int>(argv.size()), argv.data()), c.expected) << "tessival" << shown;
     }
 }
 
@@ -70,11 +69,23 @@ TEST(VersionText, NamesTheProjectVersionAndWhichSdlRuns)
     }
 }
 
-const char* shortUsage() { return "  --fast  go fast"; }
-const char* emptyUsage() { return ""; }
-const char* noUsage() { return nullptr; }
+const char* shortUsage()
+{
+    return "  --fast  go fast";
+}
+const char* emptyUsage()
+{
+    return "";
+}
+const char* noUsage()
+{
+    return nullptr;
+}
 const std::string longText(10000, 'x');
-const char* longUsage() { return longText.c_str(); }
+const char* longUsage()
+{
+    return longText.c_str();
+}
 
 class GameUsageFromModule : public ::testing::Test {
 protected:
@@ -90,8 +101,7 @@ TEST_F(GameUsageFromModule, TheTextIsCopiedAndTheModuleUnloadedWithoutCreatingTh
     fakePlatform().usage = reinterpret_cast<void*>(&shortUsage);
     const GameUsage usage = readGameUsage();
     EXPECT_EQ(usage.text, "  --fast  go fast");
-    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)",
-                                       "unloadModule()"));
+    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)", "unloadModule()"));
     EXPECT_THAT(helpText(usage), EndsWith("The game's own options:\n  --fast  go fast\n"));
 }
 
@@ -106,8 +116,7 @@ TEST_F(GameUsageFromModule, AModuleWithoutUsageIsSaidToDescribeNoOptions)
     fakePlatform().usage = nullptr;
     callLog().clear();
     EXPECT_THAT(helpText(readGameUsage()), HasSubstr("describes no options"));
-    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)",
-                                       "unloadModule()"));
+    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)", "unloadModule()"));
 }
 
 TEST_F(GameUsageFromModule, AModuleThatCannotBeLoadedStillGivesTheHostsPartAndTheReason)
@@ -140,8 +149,7 @@ TEST_F(GameUsageFromModule, AnsweringPrintsAndStartsNothingElse)
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(answerHostOption(3, help));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), helpText(GameUsage{"  --fast  go fast", ""}));
-    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)",
-                                       "unloadModule()"));
+    EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)", "unloadModule()"));
 
     callLog().clear();
     const char* play[] = {"tessival", "--demo", "3"};
@@ -151,4 +159,4 @@ TEST_F(GameUsageFromModule, AnsweringPrintsAndStartsNothingElse)
     EXPECT_THAT(callLog(), ElementsAre());
 }
 
-} // namespace
+}  // namespace

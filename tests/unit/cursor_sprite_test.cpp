@@ -122,10 +122,10 @@ TEST_F(CursorSpriteTest, DrawEmitsOneWhiteQuadOverTheCurrentFrame)
     build();
     sprite.setPos(100, 50);
     sprite.draw(unscaled);
-    EXPECT_THAT(callLog(), ElementsAre("glColor4f(1,1,1,1)", "glBindTexture(GL_TEXTURE_2D,1)", "glBegin(GL_QUADS)",
-                                       "glTexCoord2f(0,0)", vertex(92, 42), "glTexCoord2f(0.25,0)", vertex(108, 42),
-                                       "glTexCoord2f(0.25,1)", vertex(108, 58), "glTexCoord2f(0,1)", vertex(92, 58),
-                                       "glEnd()"));
+    EXPECT_THAT(callLog(),
+                ElementsAre("glColor4f(1,1,1,1)", "glBindTexture(GL_TEXTURE_2D,1)", "glBegin(GL_QUADS)",
+                            "glTexCoord2f(0,0)", vertex(92, 42), "glTexCoord2f(0.25,0)", vertex(108, 42),
+                            "glTexCoord2f(0.25,1)", vertex(108, 58), "glTexCoord2f(0,1)", vertex(92, 58), "glEnd()"));
 }
 
 TEST_F(CursorSpriteTest, QuadCornersAreZoomedAndTruncatedTowardZero)
@@ -152,9 +152,8 @@ TEST_F(CursorSpriteTest, QuadCornersAreZoomedAndTruncatedTowardZero)
         fresh.setPos(c.x, c.y);
         callLog().clear();
         fresh.draw(scaled(c.frame, c.picture));
-        EXPECT_THAT(callsStartingWith("glVertex2i"),
-                    ElementsAre(vertex(c.left, c.top), vertex(c.right, c.top), vertex(c.right, c.bottom),
-                                vertex(c.left, c.bottom)))
+        EXPECT_THAT(callsStartingWith("glVertex2i"), ElementsAre(vertex(c.left, c.top), vertex(c.right, c.top),
+                                                                 vertex(c.right, c.bottom), vertex(c.left, c.bottom)))
             << c.what;
     }
 }
@@ -182,10 +181,9 @@ TEST_F(CursorSpriteTest, EachFrameIsShownForEightDrawsInTurn)
         char u0[16], u1[16];
         snprintf(u0, sizeof u0, "%g", frame * 0.25);
         snprintf(u1, sizeof u1, "%g", (frame + 1) * 0.25);
-        EXPECT_THAT(coords, ElementsAre("glTexCoord2f(" + std::string(u0) + ",0)",
-                                        "glTexCoord2f(" + std::string(u1) + ",0)",
-                                        "glTexCoord2f(" + std::string(u1) + ",1)",
-                                        "glTexCoord2f(" + std::string(u0) + ",1)"))
+        EXPECT_THAT(coords,
+                    ElementsAre("glTexCoord2f(" + std::string(u0) + ",0)", "glTexCoord2f(" + std::string(u1) + ",0)",
+                                "glTexCoord2f(" + std::string(u1) + ",1)", "glTexCoord2f(" + std::string(u0) + ",1)"))
             << "draw " << draw;
     }
 }

@@ -70,8 +70,7 @@ TEST(ElfCheck, FileCutAnywhereIsDamagedAndSaysSo)
         {"within the program headers", 64 + 30, "the file is incomplete: 94" + whole},
         {"mid-segment", lastSegmentEnd(file) / 2,
          "the file is incomplete: " + std::to_string(lastSegmentEnd(file) / 2) + whole},
-        {"one byte short", file.size() - 1,
-         "the file is incomplete: " + std::to_string(file.size() - 1) + whole},
+        {"one byte short", file.size() - 1, "the file is incomplete: " + std::to_string(file.size() - 1) + whole},
     };
     for (const Case& c : cases) {
         const ElfCheck check = checkCut(file, c.length);
@@ -94,8 +93,8 @@ TEST(ElfCheck, WithoutSectionHeadersTheSegmentsStillTell)
     EXPECT_EQ(checkCut(file, end).verdict, ElfVerdict::Loadable);
     const ElfCheck cut = checkCut(file, end - 1);
     EXPECT_EQ(cut.verdict, ElfVerdict::Damaged);
-    EXPECT_EQ(cut.reason, "the file is incomplete: " + std::to_string(end - 1) + " of its " +
-                              std::to_string(end) + " bytes");
+    EXPECT_EQ(cut.reason,
+              "the file is incomplete: " + std::to_string(end - 1) + " of its " + std::to_string(end) + " bytes");
 }
 
 TEST(ElfCheck, OtherClassByteOrderOrMachineIsLeftToTheLoader)
@@ -124,8 +123,8 @@ TEST(ElfCheck, OtherClassByteOrderOrMachineIsLeftToTheLoader)
 TEST(ElfCheck, TextAndHeadersPointingPastAnySizeAreDamaged)
 {
     const std::string text = "INPUT(-lsomething)\n";
-    const ElfCheck textCheck = checkElf(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                                        text.size(), __ehdr_start.e_machine);
+    const ElfCheck textCheck =
+        checkElf(reinterpret_cast<const uint8_t*>(text.data()), text.size(), text.size(), __ehdr_start.e_machine);
     EXPECT_EQ(textCheck.verdict, ElfVerdict::Damaged);
     EXPECT_EQ(textCheck.reason, "not an ELF file");
 
@@ -146,4 +145,4 @@ TEST(ElfCheck, FileThatIsNotThereOrNotAFileIsMissing)
     EXPECT_EQ(checkElfFile("/proc/self/exe").verdict, ElfVerdict::Loadable);
 }
 
-} // namespace
+}  // namespace

@@ -32,8 +32,7 @@ TEST(FrameCheck, RefusesSizesOutsideOneTo8192EachWay)
         {8194, 200, "the game's frame is 8194x200 pixels; it needs 1 to 8192 each way"},
         {320, 8200, "the game's frame is 320x8200 pixels; it needs 1 to 8192 each way"},
         {1 << 30, 8, "the game's frame is 1073741824x8 pixels; it needs 1 to 8192 each way"},
-        {INT32_MIN, INT32_MAX,
-         "the game's frame is -2147483648x2147483647 pixels; it needs 1 to 8192 each way"},
+        {INT32_MIN, INT32_MAX, "the game's frame is -2147483648x2147483647 pixels; it needs 1 to 8192 each way"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frameProblem(frame(c.width, c.height)), c.problem) << c.width << "x" << c.height;
@@ -84,4 +83,4 @@ TEST(FrameCheck, TextureMustFitTheGlLimitAfterAnyPowerOfTwoRounding)
             << c.width << "x" << c.height << " npot " << c.npot << " limit " << c.maxTexture;
 }
 
-} // namespace
+}  // namespace

@@ -40,22 +40,21 @@ TEST(Geometry, PictureRectangleOfEachModeIsCentredAndRoundedDown)
         Size window, frame, shape;
         Rect picture;
     };
-    constexpr ScaleMode stretch = ScaleMode::stretch, aspect = ScaleMode::aspect,
-                        integer = ScaleMode::integer;
+    constexpr ScaleMode stretch = ScaleMode::stretch, aspect = ScaleMode::aspect, integer = ScaleMode::integer;
     const Case cases[] = {
         {stretch, {640, 480}, {320, 200}, shape320, {0, 0, 640, 480}},
         {stretch, {1000, 500}, {320, 200}, shape320, {0, 0, 1000, 500}},
         {stretch, {1, 1}, {320, 200}, shape320, {0, 0, 1, 1}},
         // Aspect keeps the opened window's 4:3, whatever the frame's own proportions.
         {aspect, {640, 480}, {320, 200}, shape320, {0, 0, 640, 480}},
-        {aspect, {1000, 500}, {320, 200}, shape320, {167, 0, 666, 500}},   // 666.67 rounded down
-        {aspect, {1001, 500}, {320, 200}, shape320, {167, 0, 666, 500}},   // the odd pixel right
+        {aspect, {1000, 500}, {320, 200}, shape320, {167, 0, 666, 500}},  // 666.67 rounded down
+        {aspect, {1001, 500}, {320, 200}, shape320, {167, 0, 666, 500}},  // the odd pixel right
         {aspect, {640, 1000}, {320, 200}, shape320, {0, 260, 640, 480}},
-        {aspect, {1001, 800}, {320, 200}, shape320, {0, 25, 1001, 750}},   // 750.75 rounded down
+        {aspect, {1001, 800}, {320, 200}, shape320, {0, 25, 1001, 750}},  // 750.75 rounded down
         {aspect, {1280, 1024}, {320, 240}, shape320, {0, 32, 1280, 960}},
-        {aspect, {1, 1}, {320, 200}, shape320, {0, 0, 1, 1}},              // never below 1 x 1
+        {aspect, {1, 1}, {320, 200}, shape320, {0, 0, 1, 1}},  // never below 1 x 1
         {aspect, {1000, 1}, {320, 200}, shape320, {499, 0, 1, 1}},
-        {aspect, {644, 483}, {322, 200}, {644, 483}, {0, 0, 644, 483}},    // 6 x 322 / 4 truncated
+        {aspect, {644, 483}, {322, 200}, {644, 483}, {0, 0, 644, 483}},  // 6 x 322 / 4 truncated
         // Integer: the largest whole N both ways, square pixels.
         {integer, {640, 480}, {320, 200}, shape320, {0, 40, 640, 400}},
         {integer, {1000, 500}, {320, 200}, shape320, {180, 50, 640, 400}},
@@ -63,13 +62,13 @@ TEST(Geometry, PictureRectangleOfEachModeIsCentredAndRoundedDown)
         {integer, {960, 600}, {320, 200}, shape320, {0, 0, 960, 600}},      // exactly 3 times
         {integer, {1280, 1024}, {320, 200}, shape320, {0, 112, 1280, 800}},
         {integer, {320, 200}, {320, 200}, shape320, {0, 0, 320, 200}},
-        {integer, {319, 400}, {320, 200}, shape320, {0, 80, 319, 239}},     // below 1x: as aspect
+        {integer, {319, 400}, {320, 200}, shape320, {0, 80, 319, 239}},  // below 1x: as aspect
         {integer, {300, 199}, {320, 200}, shape320, {17, 0, 265, 199}},
     };
     for (const Case& c : cases) {
         const Geometry g = makeGeometry(c.mode, c.window, c.frame, c.shape);
-        const std::string what = std::string(name(c.mode)) + " " + std::to_string(c.window.width) + "x" +
-                                 std::to_string(c.window.height);
+        const std::string what =
+            std::string(name(c.mode)) + " " + std::to_string(c.window.width) + "x" + std::to_string(c.window.height);
         EXPECT_EQ(text(g.picture), text(c.picture)) << what;
         EXPECT_EQ(g.window.width, c.window.width) << what;
         EXPECT_EQ(g.frame.height, c.frame.height) << what;
@@ -92,7 +91,7 @@ TEST(Geometry, FitShapeKeepsTheProportionsWithinTheBounds)
         {{2048, 1536}, {1024, 1280}, {1024, 768}},
         {{16384, 12288}, {1920, 1080}, {1440, 1080}},
         {{640, 480}, {640, 480}, {640, 480}},
-        {{640, 480}, {1001, 800}, {1001, 750}},     // each side rounded down: never past the bounds
+        {{640, 480}, {1001, 800}, {1001, 750}},  // each side rounded down: never past the bounds
         {{640, 480}, {1, 1}, {1, 1}},
     };
     for (const Case& c : cases) {

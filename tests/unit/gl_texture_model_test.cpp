@@ -173,10 +173,13 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
         std::vector<Step> steps;
     } histories[] = {
         {"unchanged", {{"again", none, false, {}}, {"and again", none, false, {}}}},
-        {"one band", {{"pixel in band 1", [](Scene& s) { s.set(7, 12, 3); }, false, {"8,8"}},
-                      {"unchanged after it", none, false, {}}}},
+        {"one band",
+         {{"pixel in band 1", [](Scene& s) { s.set(7, 12, 3); }, false, {"8,8"}},
+          {"unchanged after it", none, false, {}}}},
         {"every band",
-         {{"a pixel in each band", [](Scene& s) { s.set(0, 0, 2), s.set(39, 15, 1), s.set(20, 23, 4); }, false,
+         {{"a pixel in each band",
+           [](Scene& s) { s.set(0, 0, 2), s.set(39, 15, 1), s.set(20, 23, 4); },
+           false,
            {"0,8", "8,8", "16,8"}}}},
         {"same colour",
          {{"index 1 becomes 5, of the same colour", [](Scene& s) { s.set(3, 2, 5); }, false, {}},
@@ -185,7 +188,9 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
          {{"colour 2 changes", [](Scene& s) { s.recolour(2); }, true, {"8,8"}},
           {"unchanged after it", none, false, {}},
           {"then one band", [](Scene& s) { s.set(1, 20, 1); }, false, {"16,8"}},
-          {"colour 2 again, and a pixel of band 0", [](Scene& s) { s.recolour(2), s.set(5, 5, 3); }, true,
+          {"colour 2 again, and a pixel of band 0",
+           [](Scene& s) { s.recolour(2), s.set(5, 5, 3); },
+           true,
            {"0,8", "8,8"}},
           {"the pixel back", [](Scene& s) { s.set(5, 5, 1); }, false, {"0,8"}}}},
         {"palette unchanged in colour",
@@ -226,4 +231,4 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
     npotSupported = false;
 }
 
-} // namespace
+}  // namespace

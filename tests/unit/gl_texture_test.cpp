@@ -130,12 +130,11 @@ TEST(PaletteConversion, SixBitComponentsBecomeRgb565WithoutClamping)
         uint16_t expected;
     };
     constexpr Case cases[] = {
-        {63, 63, 63, 0xFFFF}, {63, 0, 0, 0xF800}, {0, 63, 0, 0x07E0}, {0, 0, 63, 0x001F},
-        {1, 1, 1, 0x0020},    // red and blue drop their lowest bit, green keeps it
-        {0, 0, 0, 0x0000},
-        {0, 64, 0, 0x0800},   // green above 63 spills into red
-        {0, 0, 64, 0x0020},   // blue above 63 spills into green
-        {128, 0, 0, 0x0000},  // red bits above the sixth are lost
+        {63, 63, 63, 0xFFFF}, {63, 0, 0, 0xF800}, {0, 63, 0, 0x07E0},
+        {0, 0, 63, 0x001F},   {1, 1, 1, 0x0020},   // red and blue drop their lowest bit, green keeps it
+        {0, 0, 0, 0x0000},    {0, 64, 0, 0x0800},  // green above 63 spills into red
+        {0, 0, 64, 0x0020},                        // blue above 63 spills into green
+        {128, 0, 0, 0x0000},                       // red bits above the sixth are lost
         {127, 0, 0, 0xF800},
     };
     std::vector<uint8_t> palette(768, 0);
@@ -153,11 +152,20 @@ TEST(PaletteConversion, SixBitComponentsBecomeRgb565WithoutClamping)
 
 TEST(NextPowerOfTwo, RoundsUpToAPowerOfTwo)
 {
-    constexpr int cases[][2] = {{0, 1},       {1, 1},     {2, 2},     {3, 4},
-                                {200, 256},   {256, 256}, {257, 512}, {320, 512},
-                                {1024, 1024}, {-5, 1},    {1 << 30, 1 << 30},
+    constexpr int cases[][2] = {{0, 1},
+                                {1, 1},
+                                {2, 2},
+                                {3, 4},
+                                {200, 256},
+                                {256, 256},
+                                {257, 512},
+                                {320, 512},
+                                {1024, 1024},
+                                {-5, 1},
+                                {1 << 30, 1 << 30},
                                 // No int power of two is as large: no overflow, no endless loop.
-                                {(1 << 30) + 1, 0}, {INT_MAX, 0}};
+                                {(1 << 30) + 1, 0},
+                                {INT_MAX, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << "for " << c[0];
 }
@@ -177,11 +185,16 @@ TEST(DetectNpotSupport, AcceptsTheExactNameOnlyAtItsFirstOccurrence)
     const std::string followedByNewline = name + "\n";
     const std::string precededByLetters = "XX" + name;
     const Case cases[] = {
-        {followedBySpace.c_str(), true},    {atTheEnd.c_str(), true},
-        {alone.c_str(), true},              {precededByLetters.c_str(), true},
-        {longerFirst.c_str(), false},       {followedByTab.c_str(), false},
-        {followedByNewline.c_str(), false}, {"GL_ARB_multitexture GL_EXT_bgra", false},
-        {"", false},                        {nullptr, false},
+        {followedBySpace.c_str(), true},
+        {atTheEnd.c_str(), true},
+        {alone.c_str(), true},
+        {precededByLetters.c_str(), true},
+        {longerFirst.c_str(), false},
+        {followedByTab.c_str(), false},
+        {followedByNewline.c_str(), false},
+        {"GL_ARB_multitexture GL_EXT_bgra", false},
+        {"", false},
+        {nullptr, false},
     };
     for (const Case& c : cases) {
         fakeGlReset(c.extensions);
@@ -251,9 +264,8 @@ TEST(ConvertFrame, EqualsTheReferenceLoopAtEveryEvenWidth)
 
 TEST(ConvertFrame, EqualsTheReferenceLoopOnFramesOfManySizes)
 {
-    constexpr int sizes[][2] = {{2, 1},    {4, 3},      {6, 8},     {8, 1},    {10, 7},
-                                {14, 16},  {16, 2},     {18, 5},    {24, 24},  {38, 24},
-                                {320, 200}, {640, 480}, {1918, 8}, {1920, 1080}, {8192, 8}};
+    constexpr int sizes[][2] = {{2, 1},   {4, 3},   {6, 8},     {8, 1},     {10, 7},   {14, 16},     {16, 2},  {18, 5},
+                                {24, 24}, {38, 24}, {320, 200}, {640, 480}, {1918, 8}, {1920, 1080}, {8192, 8}};
     std::mt19937 random(1717);
     for (const auto& size : sizes)
         for (int repeat = 0; repeat < 3; ++repeat)
@@ -377,8 +389,8 @@ TEST_F(ScreenTextureTest, ChangedPixelsSendTheirWholeWidthBandsTopToBottom)
         for (const FakeGlUpload& upload : fakeGlUploads()) {
             if (!upload.sub)
                 continue;
-            EXPECT_EQ(upload.bytes, std::vector<uint8_t>(whole.begin() + upload.y * 1024,
-                                                         whole.begin() + (upload.y + 8) * 1024))
+            EXPECT_EQ(upload.bytes,
+                      std::vector<uint8_t>(whole.begin() + upload.y * 1024, whole.begin() + (upload.y + 8) * 1024))
                 << c.what << ", band at y " << upload.y;
         }
     }
@@ -403,9 +415,9 @@ TEST_F(ScreenTextureTest, PaletteChangeUnderAnUnchangedFrameSendsTheBandsItRecol
     uploadFirst(frame);
 
     std::vector<uint8_t> palette = distinctPalette();
-    palette[3 * 4 + 2] = 40;   // index 4: band 3
-    palette[3 * 18 + 2] = 40;  // index 18: band 17
-    palette[3 * 250 + 2] = 40; // not in the frame
+    palette[3 * 4 + 2] = 40;    // index 4: band 3
+    palette[3 * 18 + 2] = 40;   // index 18: band 17
+    palette[3 * 250 + 2] = 40;  // not in the frame
     screen.setPalette(palette.data());
     EXPECT_THAT(callLog(), IsEmpty()) << "setPalette touches no GL";
     screen.upload(frame.data(), 320, 200);
@@ -468,10 +480,10 @@ TEST_F(ScreenTextureTest, DrawCoversTheWindowUpToTheFrameEdges)
 {
     uploadFirst(bandedFrame(320, 200));
     screen.draw(640, 480);
-    EXPECT_THAT(callLog(), ElementsAre("glBegin(GL_QUADS)", "glTexCoord2f(0,0)", "glVertex2i(0,0)",
-                                       "glTexCoord2f(0.625,0)", "glVertex2i(640,0)", "glTexCoord2f(0.625,0.78125)",
-                                       "glVertex2i(640,480)", "glTexCoord2f(0,0.78125)", "glVertex2i(0,480)",
-                                       "glEnd()"));
+    EXPECT_THAT(callLog(),
+                ElementsAre("glBegin(GL_QUADS)", "glTexCoord2f(0,0)", "glVertex2i(0,0)", "glTexCoord2f(0.625,0)",
+                            "glVertex2i(640,0)", "glTexCoord2f(0.625,0.78125)", "glVertex2i(640,480)",
+                            "glTexCoord2f(0,0.78125)", "glVertex2i(0,480)", "glEnd()"));
 }
 
 TEST_F(ScreenTextureTest, ReleaseDeletesAndTheNextUploadStartsOverKeepingThePalette)
@@ -512,9 +524,17 @@ TEST_F(ScreenTextureTest, DestructionDeletesTheTextureOnlyIfThereIsOne)
 TEST_F(ScreenTextureTest, FrameSizesNoTextureCanHoldMakeNoTextureAndAllocateNothing)
 {
     constexpr int side = ScreenTexture::maxTextureSide;
-    constexpr int sizes[][2] = {{0, 8},         {320, 0},       {-2, 8},       {320, -8},
-                                {INT_MIN, 8},   {320, INT_MIN}, {side + 2, 8}, {320, side + 8},
-                                {INT_MAX - 1, 8}, {320, INT_MAX & ~7}, {(1 << 30) + 2, (1 << 30) + 8}};
+    constexpr int sizes[][2] = {{0, 8},
+                                {320, 0},
+                                {-2, 8},
+                                {320, -8},
+                                {INT_MIN, 8},
+                                {320, INT_MIN},
+                                {side + 2, 8},
+                                {320, side + 8},
+                                {INT_MAX - 1, 8},
+                                {320, INT_MAX & ~7},
+                                {(1 << 30) + 2, (1 << 30) + 8}};
     const Frame frame(320, 8);  // never read
     for (const auto& size : sizes) {
         for (bool npot : {false, true}) {

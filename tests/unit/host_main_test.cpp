@@ -29,8 +29,14 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 RecordingGame* currentGame;
-GameStub* createGame() { return currentGame; }
-GameStub* createNothing() { return nullptr; }
+GameStub* createGame()
+{
+    return currentGame;
+}
+GameStub* createNothing()
+{
+    return nullptr;
+}
 
 class HostMain : public ::testing::Test {
 protected:
@@ -106,8 +112,9 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
     for (const Case& c : cases) {
         SetUp();
         EXPECT_EQ(run(c.given), 0);
-        EXPECT_EQ(callsStartingWith("game.init("),
-                  std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
+        EXPECT_EQ(
+            callsStartingWith("game.init("),
+            std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
     }
 }
 
@@ -128,10 +135,18 @@ TEST_F(HostMain, StartsInOrder)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "loadModule(tessival.so)", "findSymbol(GameStub_create)", "game.init(4,.,(null),.,(null))",
-        "SDL_Init(48)", "game.getAudioHook(22050,32784,lock)", "SDL_ShowCursor(0)",
-        "SDL_WM_SetCaption(Tessival,null)", "game.getVideoInfo(320,200)", "SDL_GL_SetAttribute(5,1)",
-        "SDL_SetVideoMode(640,480,0,18)", "glGetString(GL_EXTENSIONS)", "game.isDone(0)",
+        "loadModule(tessival.so)",
+        "findSymbol(GameStub_create)",
+        "game.init(4,.,(null),.,(null))",
+        "SDL_Init(48)",
+        "game.getAudioHook(22050,32784,lock)",
+        "SDL_ShowCursor(0)",
+        "SDL_WM_SetCaption(Tessival,null)",
+        "game.getVideoInfo(320,200)",
+        "SDL_GL_SetAttribute(5,1)",
+        "SDL_SetVideoMode(640,480,0,18)",
+        "glGetString(GL_EXTENSIONS)",
+        "game.isDone(0)",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
@@ -144,10 +159,20 @@ TEST_F(HostMain, OneFrameRunsTheLoopStepsInOrder)
     script.cursorVisible = true;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "game.isDone(0)", "SDL_PollEvent()", "game.tick(1)", "glTexImage2D", "glEnable(GL_TEXTURE_2D)",
-        "glViewport(0,0,640,480)", "glMatrixMode(GL_PROJECTION)", "glOrtho(0,640,480,0,0,1)",
-        "glMatrixMode(GL_MODELVIEW)", "glClear(GL_COLOR_BUFFER_BIT)", "glBindTexture(GL_TEXTURE_2D,2)",
-        "glEnable(GL_BLEND)", "glBlendFunc(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA)", "SDL_GL_SwapBuffers()",
+        "game.isDone(0)",
+        "SDL_PollEvent()",
+        "game.tick(1)",
+        "glTexImage2D",
+        "glEnable(GL_TEXTURE_2D)",
+        "glViewport(0,0,640,480)",
+        "glMatrixMode(GL_PROJECTION)",
+        "glOrtho(0,640,480,0,0,1)",
+        "glMatrixMode(GL_MODELVIEW)",
+        "glClear(GL_COLOR_BUFFER_BIT)",
+        "glBindTexture(GL_TEXTURE_2D,2)",
+        "glEnable(GL_BLEND)",
+        "glBlendFunc(GL_SRC_ALPHA,GL_ONE_MINUS_SRC_ALPHA)",
+        "SDL_GL_SwapBuffers()",
         "SDL_Delay(10)",
     };
     const auto& log = callLog();
@@ -179,8 +204,9 @@ TEST_F(HostMain, DoneAtFirstCheckReadsNoEventAndDrawsNothing)
 TEST_F(HostMain, QuitEndsTheLoopAfterTheInputQueuedBehindIt)
 {
     script.doneAfterTicks = 100;
-    fakeSdl().drains = {{}, {plainEvent(SDL_QUIT), keyEvent(SDL_KEYDOWN, SDLK_RETURN),
-                             buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)}};
+    fakeSdl().drains = {
+        {},
+        {plainEvent(SDL_QUIT), keyEvent(SDL_KEYDOWN, SDLK_RETURN), buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(ticks(), 1u);
     EXPECT_LT(indexOf("game.input(4,1)"), indexOf("game.shutdown(0)"));
@@ -206,8 +232,9 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
 TEST_F(HostMain, EventsOtherThanInputQuitAndResizeAreIgnored)
 {
     script.doneAfterTicks = 2;
-    fakeSdl().drains = {{}, {plainEvent(SDL_ACTIVEEVENT), plainEvent(SDL_VIDEOEXPOSE), plainEvent(SDL_USEREVENT),
-                             plainEvent(SDL_SYSWMEVENT)}};
+    fakeSdl().drains = {{},
+                        {plainEvent(SDL_ACTIVEEVENT), plainEvent(SDL_VIDEOEXPOSE), plainEvent(SDL_USEREVENT),
+                         plainEvent(SDL_SYSWMEVENT)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(ticks(), 2u);
     EXPECT_EQ(callsStartingWith("game.input").size() + callsStartingWith("game.mouseMove").size(), 0u);
@@ -239,8 +266,8 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()", "game.shutdown(0)",
-        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()", "unloadModule()",
+        "SDL_PauseAudio(1)",     "SDL_LockAudio()",       "SDL_UnlockAudio()", "game.shutdown(0)",
+        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()",        "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
@@ -283,8 +310,13 @@ TEST_F(HostMain, InitFailureWithTextShowsItAtExit)
 TEST_F(HostMain, InitFailureWithoutTextShowsNoBox)
 {
     script.initResult = 1;
-    EXPECT_EXIT({ int status = run(); fprintf(stderr, "boxes %d\n", fakePlatform().boxes); exit(status); },
-                ::testing::ExitedWithCode(1), "^boxes 0\n$");
+    EXPECT_EXIT(
+        {
+            int status = run();
+            fprintf(stderr, "boxes %d\n", fakePlatform().boxes);
+            exit(status);
+        },
+        ::testing::ExitedWithCode(1), "^boxes 0\n$");
 }
 
 TEST_F(HostMain, TextWrittenDuringTheRunShowsAfterANormalEnd)
@@ -413,8 +445,8 @@ TEST_F(HostMain, FrameTheTextureCannotHoldIsRefusedWithBothNumbers)
 TEST_F(HostMain, VideoThatCannotStartEndsTheRunWithItsOwnReason)
 {
     struct Case {
-        const char* userDriver;        // SDL_VIDEODRIVER as the user set it, or null
-        const char* platformDrivers;   // the platform's window systems, or null
+        const char* userDriver;       // SDL_VIDEODRIVER as the user set it, or null
+        const char* platformDrivers;  // the platform's window systems, or null
         const char* line;
     } cases[] = {
         {nullptr, "x11", "no display to open the window on: x11 not available"},
@@ -444,11 +476,8 @@ TEST_F(HostMain, VideoIsKeptToWindowSystemsUnlessTheUserNamedADriver)
         const char* userDriver;
         const char* atInit;
     } cases[] = {
-        {{1, 2, 15}, nullptr, "x11"},
-        {{1, 2, 60}, nullptr, "x11,wayland"},
-        {{1, 2, 50}, "", "x11,wayland"},
-        {{1, 2, 15}, "dummy", "dummy"},
-        {{1, 2, 60}, "wayland", "wayland"},
+        {{1, 2, 15}, nullptr, "x11"},   {{1, 2, 60}, nullptr, "x11,wayland"}, {{1, 2, 50}, "", "x11,wayland"},
+        {{1, 2, 15}, "dummy", "dummy"}, {{1, 2, 60}, "wayland", "wayland"},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -507,7 +536,6 @@ TEST_F(HostMain, SecondStopSignalEndsTheProcessAtOnce)
     }
 }
 
-
 constexpr Uint32 windowFlags = SDL_OPENGL | SDL_RESIZABLE;
 constexpr Uint32 fullscreenFlags = SDL_OPENGL | SDL_FULLSCREEN;
 
@@ -540,11 +568,9 @@ TEST_F(HostMain, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
         int desktopW, desktopH;
         int windowW, windowH;
     } cases[] = {
-        {320, 1280, 1024, 640, 480},
-        {640, 1280, 960, 1280, 960},     // fits exactly: unchanged
-        {1024, 1280, 1024, 1280, 960},
-        {1024, 1024, 1280, 1024, 768},
-        {1024, 0, 0, 2048, 1536},        // SDL cannot tell: as asked
+        {320, 1280, 1024, 640, 480},   {640, 1280, 960, 1280, 960},  // fits exactly: unchanged
+        {1024, 1280, 1024, 1280, 960}, {1024, 1024, 1280, 1024, 768},
+        {1024, 0, 0, 2048, 1536},  // SDL cannot tell: as asked
     };
     for (const Case& c : cases) {
         SetUp();
@@ -565,15 +591,20 @@ TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
     struct Case {
         const char* what;
         std::vector<SDL_Event> storm;
-        int w, h;           // where the window ends
+        int w, h;  // where the window ends
         bool modeSet;
     };
     const Case cases[] = {
         {"alternating sizes, then a last one",
          {resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(700, 500)},
-         700, 500, true},
-        {"sizes below 1 are ignored", {resizeEvent(900, 700), resizeEvent(0, 0), resizeEvent(-3, 400), resizeEvent(500, 0)},
-         900, 700, true},
+         700,
+         500,
+         true},
+        {"sizes below 1 are ignored",
+         {resizeEvent(900, 700), resizeEvent(0, 0), resizeEvent(-3, 400), resizeEvent(500, 0)},
+         900,
+         700,
+         true},
         {"nothing but sizes below 1", {resizeEvent(0, 0), resizeEvent(0, 300)}, 640, 480, false},
         {"above the viewport limit, clamped to it", {resizeEvent(33000, 33000)}, 16384, 16384, true},
         {"each way on its own", {resizeEvent(20000, 300)}, 16384, 300, true},
@@ -593,7 +624,8 @@ TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
         const std::string viewport = "glViewport(0,0," + std::to_string(c.w) + "," + std::to_string(c.h) + ")";
         EXPECT_EQ(count(viewport), c.modeSet ? 1u : 2u) << c.what << ": the second frame at the last size";
         // The motion behind the storm maps by the last size: its last pixel, then past its edge.
-        EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(319,199)", "game.mouseMove(319,0)"))
+        EXPECT_THAT(callsStartingWith("game.mouseMove"),
+                    ElementsAre("game.mouseMove(319,199)", "game.mouseMove(319,0)"))
             << c.what;
     }
 }
@@ -602,7 +634,10 @@ TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
 {
     // Each frame sleeps 10 ms, so the drains below are 10 ms apart.
     script.doneAfterTicks = 30;
-    fakeSdl().drains = {{}, {resizeEvent(1, 1)}, {resizeEvent(1200, 900)}, {resizeEvent(1, 1)},
+    fakeSdl().drains = {{},
+                        {resizeEvent(1, 1)},
+                        {resizeEvent(1200, 900)},
+                        {resizeEvent(1, 1)},
                         {resizeEvent(1200, 900), resizeEvent(700, 500)}};
     for (int quiet = 0; quiet < 9; ++quiet)
         fakeSdl().drains.push_back({});
@@ -690,14 +725,23 @@ TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
     };
     const auto fullscreen = [](int, int, Uint32 flags) { return (flags & SDL_FULLSCREEN) != 0; };
     const Case cases[] = {
-        {"fullscreen at start", true, fullscreen, {},
+        {"fullscreen at start",
+         true,
+         fullscreen,
+         {},
          {videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)},
          "tessival: cannot switch to fullscreen at 1280x1024, opening a window instead: fake SDL error\n"},
-        {"fullscreen from F11", false, fullscreen, {keyEvent(SDL_KEYDOWN, SDLK_F11)},
+        {"fullscreen from F11",
+         false,
+         fullscreen,
+         {keyEvent(SDL_KEYDOWN, SDLK_F11)},
          {videoMode(640, 480, windowFlags), videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)},
          "tessival: the system refused the fullscreen mode at 1280x1024, keeping the window at 640x480: "
          "fake SDL error\n"},
-        {"a window size", false, [](int w, int, Uint32) { return w == 900; }, {resizeEvent(900, 700)},
+        {"a window size",
+         false,
+         [](int w, int, Uint32) { return w == 900; },
+         {resizeEvent(900, 700)},
          {videoMode(640, 480, windowFlags), videoMode(900, 700, windowFlags), videoMode(640, 480, windowFlags)},
          "tessival: the system refused the window mode at 900x700, keeping the window at 640x480: "
          "fake SDL error\n"},
@@ -724,7 +768,9 @@ TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
     script.doneAfterTicks = 5;
     // The window opens; fullscreen is refused, and so is the window set again after it (the
     // call being made is already in the log).
-    fakeSdl().refuseMode = [](int w, int, Uint32) { return w != 640 || callsStartingWith("SDL_SetVideoMode").size() > 2; };
+    fakeSdl().refuseMode = [](int w, int, Uint32) {
+        return w != 640 || callsStartingWith("SDL_SetVideoMode").size() > 2;
+    };
     fakeSdl().drains = {{}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}};
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run(), 1);
@@ -734,4 +780,4 @@ TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
-} // namespace
+}  // namespace

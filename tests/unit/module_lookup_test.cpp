@@ -42,4 +42,4 @@ TEST(CleanLibraryPath, DropsEmptyAndRelativeElementsAndKeepsTheOrderOfTheRest)
     }
 }
 
-} // namespace
+}  // namespace

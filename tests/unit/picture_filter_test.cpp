@@ -78,15 +78,15 @@ TEST(DrawPicture, SharpCopiesEveryTexelOfTheImageOnceFromInsideTheWindow)
     struct Case {
         int x, y, w, h, windowW, windowH;
     } cases[] = {
-        {0, 0, 1000, 750, 1000, 750},  // 1280 x 800 in four pieces
-        {0, 0, 321, 201, 321, 201},    // 640 x 400: just under twice the window both ways
-        {0, 0, 640, 480, 640, 480},    // 640 x 600: two pieces, one above the other
-        {167, 0, 666, 500, 1000, 500}, // 960 x 600 for a picture with bars beside it
+        {0, 0, 1000, 750, 1000, 750},   // 1280 x 800 in four pieces
+        {0, 0, 321, 201, 321, 201},     // 640 x 400: just under twice the window both ways
+        {0, 0, 640, 480, 640, 480},     // 640 x 600: two pieces, one above the other
+        {167, 0, 666, 500, 1000, 500},  // 960 x 600 for a picture with bars beside it
     };
     uint8_t frame[320 * 200] = {};
     for (const Case& c : cases) {
-        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " in " +
-                                 std::to_string(c.windowW) + "x" + std::to_string(c.windowH);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " in " + std::to_string(c.windowW) +
+                                 "x" + std::to_string(c.windowH);
         fakeGlReset();
         ScreenTexture screen;
         screen.upload(frame, 320, 200);
@@ -138,4 +138,4 @@ TEST(DrawPicture, SharpTooLargeForTheGlIsDrawnLinearAndAskedAgainOnlyAtAnotherSi
     releasePicture();
 }
 
-} // namespace
+}  // namespace

@@ -36,4 +36,4 @@ struct PrivateHome {
 
 const PrivateHome privateHome;
 
-} // namespace
+}  // namespace

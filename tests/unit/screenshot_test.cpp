@@ -188,4 +188,4 @@ TEST(TakeScreenshot, NamesTheFileOnStandardOutputOrSaysWhyNotOnStandardError)
     EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
-} // namespace
+}  // namespace

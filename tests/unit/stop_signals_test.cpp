@@ -52,4 +52,4 @@ TEST(StopSignals, ReleaseGivesBackTheHandlersFoundFirst)
         ::testing::ExitedWithCode(0), "^previous default\n$");
 }
 
-} // namespace
+}  // namespace
