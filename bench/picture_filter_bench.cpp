@@ -58,7 +58,7 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
     glEnable(GL_TEXTURE_2D);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
-        drawPicture(screen, filter, 0, 0, size.w, size.h, size.w, size.h);
+        drawPicture(screen, filter, 0, 0, size.w, size.h);
         glFinish();
     }
     // The far corner must show the picture: a window larger than the X screen may be cut
