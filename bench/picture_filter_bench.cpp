@@ -3,7 +3,9 @@
 // Mesa in an SDL window on a private Xvfb (tests/gl/gl_window.h). One row per filter and
 // window size: a 320x200 frame is uploaded once, then each iteration clears the window, draws
 // the picture over all of it and waits for the GL to finish (glFinish), so the time is the
-// drawing's own, without the buffer swap that every filter shares.
+// drawing's own, without the buffer swap that every filter shares. The "changing" rows upload
+// one of two different frames before each draw, as a game's frame changes: a filter that did
+// its work only when the frame changed would look cheaper than it is without them.
 #include "gl/gl_window.h"
 #include "render/gl_texture.h"
 #include "render/picture_filter.h"
@@ -33,7 +35,7 @@ struct WindowSize {
 };
 constexpr WindowSize sizes[] = {{640, 480}, {1920, 1080}};
 
-void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
+void drawRow(benchmark::State& state, FilterMode filter, WindowSize size, bool changing)
 {
     if (SDL_SetVideoMode(size.w, size.h, 0, SDL_OPENGL) == nullptr) {
         state.SkipWithError(SDL_GetError());
@@ -41,9 +43,11 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
     }
     // Mesa takes the drawable's new size at a buffer swap.
     SDL_GL_SwapBuffers();
-    std::vector<uint8_t> frame(size_t(frameW) * frameH), palette(768);
-    for (size_t i = 0; i < frame.size(); ++i)
+    std::vector<uint8_t> frame(size_t(frameW) * frameH), other(frame.size()), palette(768);
+    for (size_t i = 0; i < frame.size(); ++i) {
         frame[i] = uint8_t((i % frameW) / 8 + (i / frameW) / 8 * 40);
+        other[i] = uint8_t(frame[i] + 1);
+    }
     for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = uint8_t((i * 37) % 64);
     ScreenTexture screen;
@@ -56,9 +60,14 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size)
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
+    bool second = false;
     for (auto _ : state) {
+        if (changing) {
+            second = !second;
+            screen.upload(second ? other.data() : frame.data(), frameW, frameH);
+        }
         glClear(GL_COLOR_BUFFER_BIT);
-        drawPicture(screen, filter, 0, 0, size.w, size.h, size.w, size.h);
+        drawPicture(screen, filter, 0, 0, size.w, size.h);
         glFinish();
     }
     // The far corner must show the picture: a window larger than the X screen may be cut
@@ -89,10 +98,13 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
     for (const WindowSize& size : sizes) {
-        for (const FilterRow& row : filters) {
-            const std::string name =
-                std::string("draw_") + row.name + "/" + std::to_string(size.w) + "x" + std::to_string(size.h);
-            benchmark::RegisterBenchmark(name.c_str(), drawRow, row.filter, size)->Unit(benchmark::kMicrosecond);
+        for (bool changing : {false, true}) {
+            for (const FilterRow& row : filters) {
+                const std::string name = std::string("draw_") + row.name + (changing ? "_changing" : "") + "/" +
+                                         std::to_string(size.w) + "x" + std::to_string(size.h);
+                benchmark::RegisterBenchmark(name.c_str(), drawRow, row.filter, size, changing)
+                    ->Unit(benchmark::kMicrosecond);
+            }
         }
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """picture_filter_table.py: prints the picture filters' draw cost from Google Benchmark JSON.
 
-Reads one run of bench_picture_filter: a row per filter and window size, the median of the
-repetitions where there are some, each filter's cost over linear's at the same size, then
-whether sharp stays within twice linear's cost. It only reports: the exit status is 0
+Reads one run of bench_picture_filter: a row per filter and window size, for a frame uploaded
+once and for one that changes every frame, the median of the repetitions where there are
+some, each filter's cost over linear's at the same size and frame, then whether sharp stays
+within twice linear's cost in both. It only reports: the exit status is 0
 whatever the figures are.
 """
 import sys
@@ -29,21 +30,23 @@ def main(argv):
     if not rows:
         print("  no rows (see the message above)")
         return 0
-    print(f"  {'window':<11}{'filter':<10}{'us/frame':>10}{'x linear':>10}")
+    print(f"  {'window':<11}{'frame':<10}{'filter':<10}{'us/frame':>10}{'x linear':>10}")
     sizes = sorted({size for _, size in rows}, key=lambda s: int(s.split("x")[0]) * int(s.split("x")[1]))
     verdicts = []
     for size in sizes:
-        linear = rows.get(("linear", size))
-        for name in ("linear", "nearest", "sharp"):
-            cost = rows.get((name, size))
-            if cost is None:
-                continue
-            times = f"{cost / linear:.2f}" if linear else "-"
-            print(f"  {size:<11}{name:<10}{cost * 1e6:>10.0f}{times:>10}")
-        sharp = rows.get(("sharp", size))
-        if linear and sharp:
-            verdict = "met" if sharp / linear <= SHARP_LIMIT else "NOT met"
-            verdicts.append(f"  {verdict:<8}sharp <= {SHARP_LIMIT:g} x linear at {size}: {sharp / linear:.2f}")
+        for frame, suffix in (("still", ""), ("changing", "_changing")):
+            linear = rows.get(("linear" + suffix, size))
+            for name in ("linear", "nearest", "sharp"):
+                cost = rows.get((name + suffix, size))
+                if cost is None:
+                    continue
+                times = f"{cost / linear:.2f}" if linear else "-"
+                print(f"  {size:<11}{frame:<10}{name:<10}{cost * 1e6:>10.0f}{times:>10}")
+            sharp = rows.get(("sharp" + suffix, size))
+            if linear and sharp:
+                verdict = "met" if sharp / linear <= SHARP_LIMIT else "NOT met"
+                verdicts.append(f"  {verdict:<8}sharp <= {SHARP_LIMIT:g} x linear at {size}, {frame} frame: "
+                                f"{sharp / linear:.2f}")
     print("\nTargets")
     for line in verdicts:
         print(line)

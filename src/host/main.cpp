@@ -161,7 +161,7 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
     // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
     if (screen.texture != ScreenTexture::noTexture)
-        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height, window.width, window.height);
+        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height);
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -1,21 +1,25 @@
 // picture_filter.cpp: the linear, nearest and sharp ways of drawing the screen texture.
 //
-// Sharp bilinear with GL 1.1 alone. The frame is first drawn with GL_NEAREST at whole factors,
-// where every game pixel is an exact block; glCopyTexSubImage2D takes that into a second
-// texture, which is drawn with GL_LINEAR over the picture. The factors are rounded up, not
-// down: enlarging the image by the remaining fraction would spread each edge's blend over
-// that fraction of a texel, more than one window pixel, while shrinking it keeps every blend
-// within one. The image is then larger than the window whenever the scale is not whole, so it
-// is drawn and copied in window-sized pieces, each limited by the scissor.
+// Sharp bilinear with GL 1.1 alone. The frame is first enlarged at whole factors, where every
+// game pixel is an exact block, and that image is drawn with GL_LINEAR over the picture. The
+// factors are rounded up, not down: enlarging the image by the remaining fraction would spread
+// each edge's blend over that fraction of a texel, more than one window pixel, while
+// shrinking it keeps every blend within one.
 //
-// The copy reads the current read buffer as it is: on classic SDL the window's back buffer,
-// on sdl12-compat the offscreen framebuffer it draws into (where glReadBuffer would fail), so
-// no read buffer is named. No margin around the copy is needed: when shrinking, no sample
-// point comes closer than half a texel to the image's edge, so the texels beyond it (the
-// power-of-two padding, or the wrap-around) get no weight.
+// The enlarged image is built on the CPU from the screen texture's own RGB565 texels and sent
+// into a second texture with glTexSubImage2D. Drawing it with GL_NEAREST into the back buffer
+// and copying that back (in window-sized pieces, as the image is larger than the window) cost
+// more on a software GL than the final draw itself; replicating texels is a few memory passes,
+// and reads nothing back from the framebuffer. It is redone every frame: the game's frame
+// changes nearly every frame, and that is the cost that counts. No margin around the image is
+// needed: when shrinking, no sample point comes closer than half a texel to the image's edge,
+// so the texels beyond it (the power-of-two padding, or the wrap-around) get no weight.
 #include "render/picture_filter.h"
 
 #include <math.h>
+#include <string.h>
+
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,7 @@ struct SharpTexture {
     bool failed = false;  // the GL refused this size: drawn linear until the size changes
 };
 SharpTexture sharpTexture;
+std::vector<uint16_t> enlarged;  // the image on its way to the second texture
 
 void drawQuad(int x, int y, int w, int h, float uLeft, float vTop, float uRight, float vBottom)
 {
@@ -66,8 +71,9 @@ bool makeSharpTexture(const SharpPlan& plan)
     glGenTextures(1, &sharpTexture.name);
     glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
     setFilter(GL_LINEAR);
-    // No data: every texel that is ever sampled is copied in before the draw.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, plan.textureW, plan.textureH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // No data: every texel that is ever sampled is sent before the draw. RGB565 as the screen
+    // texture is, so the upload is a plain copy.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, plan.textureW, plan.textureH, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
     sharpTexture.width = plan.textureW;
     sharpTexture.height = plan.textureH;
     if (glGetError() != GL_NO_ERROR) {
@@ -78,26 +84,35 @@ bool makeSharpTexture(const SharpPlan& plan)
     return true;
 }
 
-// The image, drawn piece by piece at the window's lower left and copied into the bound second
-// texture; texture row 0 is the image's bottom row, as glCopyTexSubImage2D reads upwards.
-void copyImage(ScreenTexture& screen, const SharpPlan& plan, int windowW, int windowH)
+// Sends the image into the bound second texture, top row first at texture row 0.
+void sendImage(const ScreenTexture& screen, const SharpPlan& plan)
 {
-    glEnable(GL_SCISSOR_TEST);
-    for (int pieceY = 0; pieceY < plan.imageH; pieceY += windowH) {
-        for (int pieceX = 0; pieceX < plan.imageW; pieceX += windowW) {
-            const int pieceW = plan.imageW - pieceX < windowW ? plan.imageW - pieceX : windowW;
-            const int pieceH = plan.imageH - pieceY < windowH ? plan.imageH - pieceY : windowH;
-            glScissor(0, 0, pieceW, pieceH);
-            glBindTexture(GL_TEXTURE_2D, screen.texture);
-            drawQuad(-pieceX, windowH - plan.imageH + pieceY, plan.imageW, plan.imageH, 0, 0, screen.uMax, screen.vMax);
-            glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, pieceX, pieceY, 0, 0, pieceW, pieceH);
-        }
-    }
-    glDisable(GL_SCISSOR_TEST);
+    enlarged.resize(size_t(plan.imageW) * plan.imageH);
+    enlargeTexels(screen.texels, screen.texWidth, plan.imageW / plan.factorX, plan.imageH / plan.factorY, plan.factorX,
+                  plan.factorY, enlarged.data());
+    // Rows of an even number of 16-bit texels: the default unpack alignment of 4 holds.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, plan.imageW, plan.imageH, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, enlarged.data());
 }
 
 }  // namespace
+
+void enlargeTexels(const uint16_t* texels, int pitch, int frameW, int frameH, int factorX, int factorY, uint16_t* dest)
+{
+    const size_t rowW = size_t(frameW) * factorX;
+    for (int y = 0; y < frameH; ++y) {
+        const uint16_t* from = texels + size_t(y) * pitch;
+        uint16_t* row = dest + size_t(y) * factorY * rowW;
+        uint16_t* at = row;
+        for (int x = 0; x < frameW; ++x) {
+            const uint16_t texel = from[x];
+            for (int i = 0; i < factorX; ++i)
+                *at++ = texel;
+        }
+        // The other rows of the block are the same: copied whole.
+        for (int i = 1; i < factorY; ++i)
+            memcpy(row + i * rowW, row, rowW * sizeof(uint16_t));
+    }
+}
 
 SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
 {
@@ -116,12 +131,12 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
     }
     plan.textureW = npot ? plan.imageW : nextPowerOfTwo(plan.imageW);
     plan.textureH = npot ? plan.imageH : nextPowerOfTwo(plan.imageH);
-    plan.uRight = float(double(plan.imageW) / plan.textureW);
-    plan.vTop = float(double(plan.imageH) / plan.textureH);
+    plan.uMax = float(double(plan.imageW) / plan.textureW);
+    plan.vMax = float(double(plan.imageH) / plan.textureH);
     return plan;
 }
 
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW, int windowH)
+void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h)
 {
     glBindTexture(GL_TEXTURE_2D, screen.texture);
     if (filter == FilterMode::linear) {
@@ -136,23 +151,21 @@ void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, 
         const int frameW = int(lround(double(screen.uMax) * screen.texWidth));
         const int frameH = int(lround(double(screen.vMax) * screen.texHeight));
         plan = planSharp(frameW, frameH, w, h, npotSupported);
-        if (plan.direct == 0 && !makeSharpTexture(plan))
+        // Without texels (an allocation failed) there is nothing to enlarge.
+        if (plan.direct == 0 && (!screen.texels || !makeSharpTexture(plan)))
             plan.direct = GL_LINEAR;
     }
-    // Set every frame: the texture is made anew after a mode change, and a sharp picture
-    // changes between its passes and a direct draw as the window is resized.
-    glBindTexture(GL_TEXTURE_2D, screen.texture);
-    setFilter(plan.direct ? plan.direct : GL_NEAREST);
     if (plan.direct) {
+        // Set every frame: the texture is made anew after a mode change, and a sharp picture
+        // changes between the enlarged image and a direct draw as the window is resized.
+        glBindTexture(GL_TEXTURE_2D, screen.texture);
+        setFilter(plan.direct);
         drawQuad(x, y, w, h, 0, 0, screen.uMax, screen.vMax);
         return;
     }
-    copyImage(screen, plan, windowW, windowH);
-    // The pieces covered the back buffer's lower left; only the picture is drawn over again.
-    if (x != 0 || y != 0 || w != windowW || h != windowH)
-        glClear(GL_COLOR_BUFFER_BIT);
     glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
-    drawQuad(x, y, w, h, 0, plan.vTop, plan.uRight, 0);
+    sendImage(screen, plan);
+    drawQuad(x, y, w, h, 0, 0, plan.uMax, plan.vMax);
 }
 
 void releasePicture()
@@ -160,4 +173,5 @@ void releasePicture()
     if (sharpTexture.name != 0)
         glDeleteTextures(1, &sharpTexture.name);
     sharpTexture = SharpTexture{};
+    enlarged = std::vector<uint16_t>();
 }

@@ -1,14 +1,15 @@
 // picture_filter.h: draws the screen texture into the picture rectangle with the chosen filter.
 //
 // linear leaves the texture as it was made (GL_LINEAR); nearest samples it with GL_NEAREST;
-// sharp draws it with GL_NEAREST at whole factors into the back buffer, copies that into a
-// second texture and draws the copy with GL_LINEAR, so that each game-pixel edge has at most
-// one blended window pixel. OpenGL 1.1 only: no shaders, no framebuffer objects. It does not
-// set the viewport or the projection, and does not upload the frame.
+// sharp enlarges the frame's texels at whole factors on the CPU, sends that into a second
+// texture and draws it with GL_LINEAR, so that each game-pixel edge has at most one blended
+// window pixel. OpenGL 1.1 only: no shaders, no framebuffer objects. It does not set the
+// viewport or the projection, and does not upload the frame.
 #ifndef TESSIVAL_PICTURE_FILTER_H
 #define TESSIVAL_PICTURE_FILTER_H
 
 #include <GL/gl.h>
+#include <stdint.h>
 
 #include "host/settings.h"
 #include "render/gl_texture.h"
@@ -18,22 +19,25 @@ struct SharpPlan {
     // GL_NEAREST or GL_LINEAR when the screen texture is drawn straight into the picture
     // (a whole-number scale, or a picture smaller than the frame); 0 for the two passes.
     GLint direct;
-    int factorX, factorY;    // the first pass's whole factors
-    int imageW, imageH;      // the first pass's size: the frame's times the factors
+    int factorX, factorY;    // the enlargement's whole factors
+    int imageW, imageH;      // the enlarged image's size: the frame's times the factors
     int textureW, textureH;  // the second texture's size
-    float uRight, vTop;      // the image's far corner in it (rows bottom up, as copied)
+    float uMax, vMax;        // the image's far corner in it (rows top down, as sent)
 };
 
 // The factors are the smallest that make the image at least as large as the picture, so the
 // second pass only ever shrinks it and a blend never spans more than one window pixel.
 SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot);
 
-// Draws the screen texture into the picture rectangle (x, y, w, h) of a window of
-// windowW x windowH, with the filter; sharp keeps a second texture of its own and may use the
-// whole back buffer on the way (it is black outside the picture afterwards). The caller has
-// set the viewport to the whole window and a projection in pixels with y growing downwards;
-// the screen texture must exist. Leaves some texture bound.
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h, int windowW, int windowH);
+// Writes the frameW x frameH texels (rows pitch apart) into dest, each repeated factorX times
+// across and factorY times down; dest's rows are frameW * factorX texels, with no padding.
+void enlargeTexels(const uint16_t* texels, int pitch, int frameW, int frameH, int factorX, int factorY, uint16_t* dest);
+
+// Draws the screen texture into the picture rectangle (x, y, w, h) with the filter, touching
+// no other pixel; sharp keeps a second texture of its own. The caller has set the viewport to
+// the whole window and a projection in pixels with y growing downwards; the screen texture
+// must exist. Leaves some texture bound.
+void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h);
 // Drops what the filter keeps in GL (its second texture). Called after every video mode
 // change, before any texture is made anew: the context may be a new one, whose names the old
 // ones must not be taken for once reused.

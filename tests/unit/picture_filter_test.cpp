@@ -1,7 +1,7 @@
 // The sharp filter's plan: whole factors rounded up so that the second pass only shrinks,
 // straight draws where two passes would add nothing, and the second texture's size with and
-// without non-power-of-two textures; and, against the recording GL, that its pieces copy the
-// whole image exactly once. The pixels themselves are judged on real screenshots
+// without non-power-of-two textures; and, against the recording GL, that the second texture
+// receives the frame's texels enlarged by exactly those factors. The pixels themselves are judged on real screenshots
 // (tests/e2e/filter_test.py).
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(PlanSharp, RoundsTheFactorsUpAndSizesTheSecondTexture)
         bool npot;
         GLint direct;
         int factorX, factorY, textureW, textureH;
-        float uRight, vTop;
+        float uMax, vMax;
     } cases[] = {
         {320, 200, 1000, 750, true, 0, 4, 4, 1280, 800, 1, 1},
         {320, 200, 1000, 750, false, 0, 4, 4, 2048, 1024, 0.625f, 0.78125f},
@@ -50,68 +50,73 @@ TEST(PlanSharp, RoundsTheFactorsUpAndSizesTheSecondTexture)
         EXPECT_EQ(plan.imageH, c.factorY * c.frameH) << what;
         EXPECT_EQ(plan.textureW, c.textureW) << what;
         EXPECT_EQ(plan.textureH, c.textureH) << what;
-        EXPECT_FLOAT_EQ(plan.uRight, c.uRight) << what;
-        EXPECT_FLOAT_EQ(plan.vTop, c.vTop) << what;
+        EXPECT_FLOAT_EQ(plan.uMax, c.uMax) << what;
+        EXPECT_FLOAT_EQ(plan.vMax, c.vMax) << what;
     }
 }
 
-struct Piece {
-    int textureX, textureY, x, y, w, h;
-};
-
-std::vector<Piece> copiedPieces()
+// The line after the last one that is texCoord, or "" if there is none.
+std::string vertexAfter(const std::string& texCoord)
 {
-    std::vector<Piece> pieces;
-    for (const std::string& line : callsStartingWith("glCopyTexSubImage2D(")) {
-        Piece p;
-        EXPECT_EQ(sscanf(line.c_str(), "glCopyTexSubImage2D(GL_TEXTURE_2D,0,%d,%d,%d,%d,%d,%d)", &p.textureX,
-                         &p.textureY, &p.x, &p.y, &p.w, &p.h),
-                  6)
-            << line;
-        pieces.push_back(p);
-    }
-    return pieces;
+    const std::vector<std::string>& log = callLog();
+    for (size_t i = log.size(); i-- > 1;)
+        if (log[i - 1] == texCoord)
+            return log[i];
+    return "";
 }
 
-TEST(DrawPicture, SharpCopiesEveryTexelOfTheImageOnceFromInsideTheWindow)
+TEST(DrawPicture, SharpSendsTheFrameEnlargedByWholeFactorsRoundedUp)
 {
     struct Case {
-        int x, y, w, h, windowW, windowH;
+        int x, y, w, h, factorX, factorY;
     } cases[] = {
-        {0, 0, 1000, 750, 1000, 750},   // 1280 x 800 in four pieces
-        {0, 0, 321, 201, 321, 201},     // 640 x 400: just under twice the window both ways
-        {0, 0, 640, 480, 640, 480},     // 640 x 600: two pieces, one above the other
-        {167, 0, 666, 500, 1000, 500},  // 960 x 600 for a picture with bars beside it
+        {0, 0, 1000, 750, 4, 4},
+        {0, 0, 321, 201, 2, 2},    // just over the frame: twice it, not once
+        {0, 0, 640, 480, 2, 3},    // whole across, not down
+        {167, 0, 666, 500, 3, 3},  // a picture with bars beside it
     };
-    uint8_t frame[320 * 200] = {};
+    std::vector<uint8_t> frame(320 * 200), palette(768);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = uint8_t(i % 320 + 7 * (i / 320));
+    for (size_t i = 0; i < palette.size(); ++i)
+        palette[i] = uint8_t((i * 37) % 64);
     for (const Case& c : cases) {
-        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " in " + std::to_string(c.windowW) +
-                                 "x" + std::to_string(c.windowH);
+        const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
         fakeGlReset();
         ScreenTexture screen;
-        screen.upload(frame, 320, 200);
+        screen.setPalette(palette.data());
+        screen.upload(frame.data(), 320, 200);
         callLog().clear();
-        drawPicture(screen, FilterMode::sharp, c.x, c.y, c.w, c.h, c.windowW, c.windowH);
+        const size_t uploadsBefore = fakeGlUploads().size();
+        drawPicture(screen, FilterMode::sharp, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 0u) << what;
+        const std::vector<FakeGlUpload>& uploads = fakeGlUploads();
+        ASSERT_EQ(uploads.size(), uploadsBefore + 2) << what << ": the second texture made and sent once";
+        const FakeGlUpload& sent = uploads.back();
+        const int imageW = 320 * c.factorX, imageH = 200 * c.factorY;
+        EXPECT_TRUE(sent.sub && sent.texture != screen.texture && sent.x == 0 && sent.y == 0) << what;
+        EXPECT_EQ(sent.format, GLenum(GL_RGB)) << what;
+        EXPECT_EQ(sent.type, GLenum(GL_UNSIGNED_SHORT_5_6_5)) << what;
+        ASSERT_EQ(sent.width, imageW) << what;
+        ASSERT_EQ(sent.height, imageH) << what;
+        ASSERT_EQ(sent.bytes.size(), size_t(imageW) * imageH * 2) << what;
+        const uint16_t* image = reinterpret_cast<const uint16_t*>(sent.bytes.data());
+        int wrong = 0;
+        for (int y = 0; y < imageH; ++y)
+            for (int x = 0; x < imageW; ++x)
+                wrong += image[size_t(y) * imageW + x] !=
+                         screen.texels[size_t(y / c.factorY) * screen.texWidth + x / c.factorX];
+        EXPECT_EQ(wrong, 0) << what << ": texels that are not their game pixel's";
+        // The image's top left and far corner land on the picture's, the right way up.
         const SharpPlan plan = planSharp(320, 200, c.w, c.h, false);
-        long long area = 0;
-        const std::vector<Piece> pieces = copiedPieces();
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            const Piece& p = pieces[i];
-            EXPECT_TRUE(p.x == 0 && p.y == 0 && p.w > 0 && p.h > 0 && p.w <= c.windowW && p.h <= c.windowH)
-                << what << ": piece " << i << " reads outside the window";
-            EXPECT_TRUE(p.textureX >= 0 && p.textureY >= 0 && p.textureX + p.w <= plan.imageW &&
-                        p.textureY + p.h <= plan.imageH)
-                << what << ": piece " << i << " lands outside the image";
-            for (size_t j = 0; j < i; ++j) {
-                const Piece& q = pieces[j];
-                const bool apart = p.textureX + p.w <= q.textureX || q.textureX + q.w <= p.textureX ||
-                                   p.textureY + p.h <= q.textureY || q.textureY + q.h <= p.textureY;
-                EXPECT_TRUE(apart) << what << ": pieces " << j << " and " << i << " overlap";
-            }
-            area += static_cast<long long>(p.w) * p.h;
-        }
-        // Inside the image and apart from each other: covering its area means covering it.
-        EXPECT_EQ(area, static_cast<long long>(plan.imageW) * plan.imageH) << what;
+        char farCorner[64];
+        snprintf(farCorner, sizeof farCorner, "glTexCoord2f(%g,%g)", plan.uMax, plan.vMax);
+        EXPECT_EQ(vertexAfter("glTexCoord2f(0,0)"),
+                  "glVertex2i(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")")
+            << what;
+        EXPECT_EQ(vertexAfter(farCorner),
+                  "glVertex2i(" + std::to_string(c.x + c.w) + "," + std::to_string(c.y + c.h) + ")")
+            << what;
         releasePicture();
     }
 }
@@ -126,15 +131,15 @@ TEST(DrawPicture, SharpTooLargeForTheGlIsDrawnLinearAndAskedAgainOnlyAtAnotherSi
     callLog().clear();
     // 1280 x 800 needs 2048 x 1024 texels without non-power-of-two textures.
     for (int frameCount = 0; frameCount < 2; ++frameCount)
-        drawPicture(screen, FilterMode::sharp, 0, 0, 1000, 750, 1000, 750);
-    EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 0u);
+        drawPicture(screen, FilterMode::sharp, 0, 0, 1000, 750);
+    EXPECT_EQ(callsStartingWith("glTexSubImage2D").size(), 0u);
     EXPECT_EQ(callsStartingWith("glGetIntegerv").size(), 1u);
     EXPECT_EQ(callsStartingWith("glTexParameteri(GL_TEXTURE_2D,GL_TEXTURE_MIN_FILTER,GL_LINEAR)").size(), 2u);
     EXPECT_EQ(callsStartingWith("glBegin").size(), 2u);
     // 640 x 600 fits in 1024 x 1024.
     callLog().clear();
-    drawPicture(screen, FilterMode::sharp, 0, 0, 640, 480, 640, 480);
-    EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 2u);
+    drawPicture(screen, FilterMode::sharp, 0, 0, 640, 480);
+    EXPECT_EQ(callsStartingWith("glTexSubImage2D").size(), 1u);
     releasePicture();
 }
 
