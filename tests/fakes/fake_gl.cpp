@@ -403,20 +403,6 @@ void glTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, G
     gl().uploads.push_back(std::move(upload));
 }
 
-void glScissor(GLint x, GLint y, GLsizei width, GLsizei height)
-{
-    if (fakeGlRecording)
-        record("glScissor", {num(x), num(y), num(width), num(height)});
-}
-
-void glCopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width,
-                         GLsizei height)
-{
-    if (fakeGlRecording)
-        record("glCopyTexSubImage2D", {fakeGlEnumName(target), num(level), num(xoffset), num(yoffset), num(x), num(y),
-                                       num(width), num(height)});
-}
-
 const GLubyte* glGetString(GLenum name)
 {
     if (fakeGlRecording)
@@ -452,12 +438,6 @@ void glEnable(GLenum cap)
 {
     if (fakeGlRecording)
         record("glEnable", {fakeGlEnumName(cap)});
-}
-
-void glDisable(GLenum cap)
-{
-    if (fakeGlRecording)
-        record("glDisable", {fakeGlEnumName(cap)});
 }
 
 void glBlendFunc(GLenum sfactor, GLenum dfactor)

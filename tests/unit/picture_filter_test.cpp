@@ -89,7 +89,6 @@ TEST(DrawPicture, SharpSendsTheFrameEnlargedByWholeFactorsRoundedUp)
         callLog().clear();
         const size_t uploadsBefore = fakeGlUploads().size();
         drawPicture(screen, FilterMode::sharp, c.x, c.y, c.w, c.h);
-        EXPECT_EQ(callsStartingWith("glCopyTexSubImage2D").size(), 0u) << what;
         const std::vector<FakeGlUpload>& uploads = fakeGlUploads();
         ASSERT_EQ(uploads.size(), uploadsBefore + 2) << what << ": the second texture made and sent once";
         const FakeGlUpload& sent = uploads.back();
