@@ -122,6 +122,25 @@ typedef GameStub* (*GameStubCreateFn)();
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
 
+// Optional, for a module reloaded while the host runs (tessival --watch): the game's state
+// across the reload. Exported as
+//     GAMESTUB_EXPORT int32_t GameStub_saveState(uint8_t* buffer, int32_t capacity, uint32_t* version);
+//     GAMESTUB_EXPORT int32_t GameStub_loadState(const uint8_t* state, int32_t length, uint32_t version);
+// Before the old version's shutdown the host calls its GameStub_saveState with a buffer of
+// capacity bytes (4096 at first): the game writes its state there, sets *version to the
+// number of the state's layout, and returns the state's length. A length above capacity (up
+// to 16 MiB) has the host call again with a buffer that large, and nothing written the first
+// time is kept; a negative length means there is no state to keep. After the new version's
+// init has succeeded (and before getAudioHook), the host calls its GameStub_loadState with
+// those bytes and that version number: it returns 0 when it took the state, and anything else,
+// leaving the game as init left it, when it does not read that version (so a changed layout
+// starts afresh instead of reading garbage). Both are called from the main thread with the
+// audio stopped. Only when the old version exports the first and the new one the second does
+// the state carry over; otherwise the new game starts as init left it. Never called outside
+// --watch.
+typedef int32_t (*GameStubSaveStateFn)(uint8_t* buffer, int32_t capacity, uint32_t* version);
+typedef int32_t (*GameStubLoadStateFn)(const uint8_t* state, int32_t length, uint32_t version);
+
 #if defined(_WIN32)
 #define GAMESTUB_EXPORT extern "C" __declspec(dllexport)
 #else
