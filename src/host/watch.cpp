@@ -1,0 +1,92 @@
+// watch.cpp: the watch mode declared in watch.h.
+#include "host/watch.h"
+
+#include <stdio.h>
+
+#include <chrono>
+
+#include "platform/platform.h"
+
+ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(started)
+{
+    if (filePath.empty()) {
+        fprintf(stderr, "tessival: --watch: the system does not say which file the game module came from; "
+                        "nothing is watched\n");
+        return;
+    }
+    const FileObservation loadedFile = observeFile(filePath);
+    CopyResult copy = copies.load(filePath);
+    if (copy.module) {
+        unloadModule(started);
+        first = copy.module;
+        ownsFirst = true;
+    } else {
+        fprintf(stderr, "tessival: --watch: playing %s itself, not a copy: %s\n", filePath.c_str(),
+                copy.reason.c_str());
+    }
+    watch = std::make_unique<FileWatch>(filePath);
+    detector = std::make_unique<ChangeDetector>(loadedFile, nowMs());
+}
+
+ModuleWatch::~ModuleWatch()
+{
+    // The reloader unloads the version that plays; the first one, if it never got that far.
+    if (!reloading && first)
+        unload(first);
+}
+
+int64_t ModuleWatch::nowMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText)
+{
+    reloading = std::make_unique<Reloader>(*this, first, game, args, errorText);
+    return *reloading;
+}
+
+bool ModuleWatch::poll()
+{
+    if (!detector || !reloading)
+        return reloading && reloading->takeFrameChange();
+    const int64_t now = nowMs();
+    const bool notified = watch->notified();
+    if (detector->wantsObservation(now, notified)) {
+        switch (detector->observe(observeFile(filePath), now)) {
+        case ChangeVerdict::none: break;
+        case ChangeVerdict::unusable:
+            reloading->report("the game module " + filePath + " " + detector->unusableReason() + "; " +
+                              (reloading->playing() ? "the old version plays on" : "waiting for the next build"));
+            break;
+        case ChangeVerdict::ready:
+            if (reloading->reload() == ReloadResult::tryAgain)
+                detector->changedDuringCopy(nowMs());
+            break;
+        }
+    }
+    return reloading->takeFrameChange();
+}
+
+CopyResult ModuleWatch::loadNew()
+{
+    return copies.load(filePath);
+}
+
+void* ModuleWatch::find(void* module, const char* name)
+{
+    return findSymbol(module, name);
+}
+
+void ModuleWatch::unload(void* module)
+{
+    if (module == first && !ownsFirst)
+        unloadModule(module);
+    else
+        copies.unload(module);
+}
+
+void ModuleWatch::prepare(void*)
+{
+}
