@@ -240,8 +240,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "tessival: %s\n", moduleError());
         return 1;
     }
+    const ParsedCommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.error.empty()) {
+        fprintf(stderr, "tessival: %s\n", commandLine.error.c_str());
+        return usageStatus;
+    }
     // --help and --version are answered before anything is loaded or started.
-    if (answerHostOption(argc, argv))
+    if (answerHostOption(commandLine.options.answer))
         return 0;
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
@@ -263,7 +268,9 @@ int main(int argc, char** argv)
     atexit(showErrorBox);
 
     const char* args[4];
-    buildArguments(argc, argv, args);
+    // The game's arguments as if they came right after the program's name.
+    const int skipped = commandLine.options.gameStart - 1;
+    buildArguments(argc - skipped, argv + skipped, args);
     if (game->init(4, args, errorText) != 0)
         return 1;
 

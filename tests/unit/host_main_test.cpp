@@ -108,6 +108,9 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         {{}, {".", "(null)", ".", "(null)"}},
         {{"a", "b"}, {"a", "b", ".", "(null)"}},
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},
+        // The host's options, and the "--" that ends them, are not the game's.
+        {{"--", "--record", "b"}, {"--record", "b", ".", "(null)"}},
+        {{"--", "--"}, {"--", "(null)", ".", "(null)"}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -116,6 +119,15 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
             callsStartingWith("game.init("),
             std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
     }
+}
+
+TEST_F(HostMain, ABadHostOptionEndsWithTheUsageStatusBeforeTheModuleLoads)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--frames", "0"}), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tessival: --frames: \"0\" is not a whole number from 1 to 1000000000\n");
+    EXPECT_EQ(count("loadModule(tessival.so)"), 0u);
 }
 
 TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
