@@ -108,6 +108,9 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         {{}, {".", "(null)", ".", "(null)"}},
         {{"a", "b"}, {"a", "b", ".", "(null)"}},
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},
+        // The host's options, and the "--" that ends them, are not the game's.
+        {{"--", "--record", "b"}, {"--record", "b", ".", "(null)"}},
+        {{"--", "--"}, {"--", "(null)", ".", "(null)"}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -115,6 +118,60 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         EXPECT_EQ(
             callsStartingWith("game.init("),
             std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
+    }
+}
+
+TEST_F(HostMain, ABadHostOptionEndsWithTheUsageStatusBeforeTheModuleLoads)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--frames", "0"}), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tessival: --frames: \"0\" is not a whole number from 1 to 1000000000\n");
+    EXPECT_EQ(count("loadModule(tessival.so)"), 0u);
+}
+
+TessivalClockFn givenClock;
+std::vector<int64_t> clockAtTicks;  // the game's clock as each tick begins
+void takeClock(TessivalClockFn now)
+{
+    logCall("GameStub_useClock()");
+    givenClock = now;
+}
+void logWithClock(const std::vector<std::string>& entry)
+{
+    if (entry[0] == "tick" && givenClock)
+        clockAtTicks.push_back(givenClock());
+    logGameCall(entry);
+}
+
+TEST_F(HostMain, TheGameGetsTheClockBeforeInitAndARecordedGameKeepsTimeByTicks)
+{
+    fakePlatform().useClock = reinterpret_cast<void*>(&takeClock);
+    script.sink = logWithClock;
+    script.doneAfterTicks = 4;
+    const std::string recording = std::string(getenv("HOME")) + "/clock-test.rec";
+    const struct {
+        std::vector<const char*> args;
+        std::vector<int64_t> expected;  // empty: a steady clock, checked below
+    } cases[] = {
+        {{"--record", recording.c_str()}, {0, 10, 20, 30}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        givenClock = nullptr;
+        clockAtTicks.clear();
+        EXPECT_EQ(run(c.args), 0);
+        EXPECT_LT(indexOf("GameStub_useClock()"), indexOf("game.init(4,.,(null),.,(null))"));
+        ASSERT_EQ(clockAtTicks.size(), 4u);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(clockAtTicks, c.expected);
+            continue;
+        }
+        // The stand-in's frame delay does not sleep, so a steady clock has hardly moved.
+        EXPECT_NE(clockAtTicks, cases[0].expected);
+        for (size_t i = 1; i < clockAtTicks.size(); ++i)
+            EXPECT_GE(clockAtTicks[i], clockAtTicks[i - 1]);
+        EXPECT_LT(clockAtTicks.back(), 1000);
     }
 }
 
