@@ -72,9 +72,8 @@ public:
         }
         const auto now = Clock::now();
         // With the host's clock, which reads 0 here, each game is seeded when it starts.
-        const uint32_t seed = options.demoSeconds > 0 || hostClock
-                                  ? demoSeed
-                                  : static_cast<uint32_t>(now.time_since_epoch().count());
+        const uint32_t seed =
+            options.demoSeconds > 0 || hostClock ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
         // The self-playing mode neither reads nor writes the state file: it plays the same
         // every time, and leaves the disk as it was.
         Saved saved;
@@ -300,7 +299,7 @@ private:
     SoundLook soundLook;
     TessivalClockFn hostClock = nullptr;
     Clock::time_point started{};
-    int64_t lastStep = 0;  // the clock's reading at the last step taken
+    int64_t lastStep = 0;   // the clock's reading at the last step taken
     std::string savedPath;  // empty: nowhere to keep the state
     bool played = false;
     bool warnedKeep = false;

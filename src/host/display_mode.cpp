@@ -110,6 +110,12 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
     return true;
 }
 
+void changeFrame(Display& display, Size frame)
+{
+    display.frame = frame;
+    updateGeometry(display);
+}
+
 void requestResize(Display& display, int w, int h)
 {
     if (w < 1 || h < 1 || display.fullscreen)

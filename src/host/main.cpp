@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 
 #include <GL/gl.h>
@@ -25,6 +26,7 @@
 #include "host/input.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
+#include "host/watch.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
@@ -37,7 +39,11 @@ namespace {
 // Unloads the module on every way out of main once it has loaded.
 struct ModuleOwner {
     void* handle;
-    ~ModuleOwner() { unloadModule(handle); }
+    ~ModuleOwner()
+    {
+        if (handle)
+            unloadModule(handle);
+    }
     ModuleOwner(const ModuleOwner&) = delete;
     ModuleOwner& operator=(const ModuleOwner&) = delete;
 };
@@ -211,12 +217,28 @@ void stopGame(GameStub& game)
 // down; false when the loop ended because the window was lost. The sprite and the texture
 // live in this function so that they are destroyed before SDL_Quit, while their GL context
 // still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
+// A reload, or the wait after a failed one, brings a frame of its own: shown in the window as
+// it is, with textures made anew for a new size, and black until its palette comes.
+void takeNewFrame(GameStub& game, VideoInfo& video, Loop& loop)
+{
+    const VideoInfo next = game.getVideoInfo();
+    if (next.width != video.width || next.height != video.height) {
+        changeFrame(loop.display, Size{next.width, next.height});
+        rebuildTextures(loop.cursor, loop.screen);
+    }
+    video = next;
+    static const uint8_t black[768] = {};
+    loop.screen.setPalette(black);
+}
+
+bool playGame(const Settings& settings, GameStub& game, VideoInfo& video, Display& display, ModuleWatch* watch)
 {
     Loop loop{display, settings};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
+        if (watch && watch->poll())
+            takeNewFrame(game, video, loop);
     }
     releasePicture();
     stopGame(game);
@@ -257,7 +279,15 @@ int main(int argc, char** argv)
         return 1;
     }
     ModuleOwner module{handle};
-    auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
+    const HostOptions& options = commandLine.options;
+    // Under --watch the game runs from a private copy of the module, which the watch owns.
+    std::unique_ptr<ModuleWatch> watch;
+    if (options.watch) {
+        watch = std::make_unique<ModuleWatch>(module.handle);
+        module.handle = nullptr;
+        handle = watch->module();
+    }
+    auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(handle, "GameStub_create"));
     if (!create) {
         fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName, moduleError());
         return 1;
@@ -275,12 +305,13 @@ int main(int argc, char** argv)
     buildArguments(argc - skipped, argv + skipped, args);
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
     // every time its input is the same; the clock starts with init.
-    const HostOptions& options = commandLine.options;
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
-    offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
+    offerHostClock(findSymbol(handle, "GameStub_useClock"));
     if (game->init(4, args, errorText) != 0)
         return 1;
+    if (watch)
+        game = &watch->play(game, args, errorText);
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -295,7 +326,7 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display);
+    const bool played = playGame(settings, *game, video, display, watch.get());
     SDL_Quit();
     return played ? 0 : 1;
 }

@@ -272,6 +272,6 @@ ReloadResult Reloader::reload()
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     report("reloaded the game module (version " + std::to_string(loaded) + " of this run) in " + std::to_string(ms) +
-        " ms; " + stateText);
+           " ms; " + stateText);
     return ReloadResult::reloaded;
 }

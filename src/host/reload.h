@@ -71,10 +71,10 @@ constexpr ReloadFailure reloadFailures[] = {
 const ReloadFailure& reloadFailure(ReloadStep step);
 
 enum class ReloadResult {
-    reloaded,    // the new version plays
-    kept,        // it failed before the old one was touched; the old one plays on
-    waiting,     // no version plays: the last frame is shown dimmed until the next build
-    tryAgain,    // the file changed while it was copied: try once it has settled again
+    reloaded,  // the new version plays
+    kept,      // it failed before the old one was touched; the old one plays on
+    waiting,   // no version plays: the last frame is shown dimmed until the next build
+    tryAgain,  // the file changed while it was copied: try once it has settled again
 };
 
 class Reloader final : public GameStub {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "host/host_clock.h"
 #include "platform/platform.h"
 
 ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(started)
@@ -87,6 +88,8 @@ void ModuleWatch::unload(void* module)
         copies.unload(module);
 }
 
-void ModuleWatch::prepare(void*)
+// The same clock as the first version had, going on from where it is.
+void ModuleWatch::prepare(void* module)
 {
+    offerHostClock(findSymbol(module, "GameStub_useClock"));
 }

@@ -70,9 +70,9 @@ bool readWhole(const std::string& source, std::string& bytes, CopyResult& result
         }
         bytes.resize(got);
     }
-    if (ok && (fstat(fd, &after) != 0 || after.st_size != before.st_size ||
-               after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
-               bytes.size() != static_cast<size_t>(before.st_size))) {
+    if (ok &&
+        (fstat(fd, &after) != 0 || after.st_size != before.st_size || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec ||
+         after.st_mtim.tv_sec != before.st_mtim.tv_sec || bytes.size() != static_cast<size_t>(before.st_size))) {
         result.reason = source + " changed while it was copied";
         result.changed = true;
         ok = false;

@@ -42,8 +42,8 @@ bool readWhole(const std::string& source, std::string& bytes, CopyResult& result
         bytes.resize(static_cast<size_t>(size));
         size_t got = 0;
         DWORD n = 0;
-        while (got < bytes.size() &&
-               ReadFile(file, &bytes[got], static_cast<DWORD>(bytes.size() - got), &n, NULL) && n > 0)
+        while (got < bytes.size() && ReadFile(file, &bytes[got], static_cast<DWORD>(bytes.size() - got), &n, NULL) &&
+               n > 0)
             got += n;
         bytes.resize(got);
         ok = GetFileInformationByHandle(file, &after) != 0;
@@ -67,8 +67,8 @@ bool writeNew(const std::string& path, const std::string& bytes, std::string& re
         return false;
     }
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL) && written == bytes.size();
     if (!ok)
         reason = lastErrorText("cannot write", path);
     CloseHandle(file);

@@ -209,9 +209,9 @@ TEST_F(Reload, LetsTheOldVersionGoOnlyOnceTheNewOneHasAGameAndStartsItAsTheFirst
     reloader.getVideoInfo();
     callLog().clear();
     ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "loadNew(v1)", "saveState()", "a.shutdown()", "unload(v0)", "prepare(v1)",
-                           "b.init(4,level,null,.,fast)", "loadState(2)", "b.getAudioHook()", "b.getVideoInfo()"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"loadNew(v1)", "saveState()", "a.shutdown()", "unload(v0)",
+                                                 "prepare(v1)", "b.init(4,level,null,.,fast)", "loadState(2)",
+                                                 "b.getAudioHook()", "b.getVideoInfo()"}));
     EXPECT_EQ(loadedState, "L07");
     // The sound stopped, with the barrier, and closed before the old game's shutdown.
     const std::vector<std::string>& log = callLog();
@@ -244,13 +244,25 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
         std::vector<std::string> calls;  // after loadNew
         const char* line;
     } cases[] = {
-        {"the copy does not load", [](Version& v, TestGame&) { v.loads = false; }, ReloadResult::kept, {},
+        {"the copy does not load",
+         [](Version& v, TestGame&) { v.loads = false; },
+         ReloadResult::kept,
+         {},
          "tessival: cannot load the new build: tessival.so: file too short; the old version plays on"},
-        {"no creator", [](Version& v, TestGame&) { v.creator = false; }, ReloadResult::kept, {"unload(v1)"},
+        {"no creator",
+         [](Version& v, TestGame&) { v.creator = false; },
+         ReloadResult::kept,
+         {"unload(v1)"},
          "tessival: the new build has no GameStub_create; the old version plays on"},
-        {"the creator gives no game", [](Version& v, TestGame&) { v.game = nullptr; }, ReloadResult::kept,
-         {"unload(v1)"}, "tessival: the new build's GameStub_create gave no game; the old version plays on"},
-        {"the creator crashes", [](Version& v, TestGame&) { v.createCrashes = true; }, ReloadResult::kept, {},
+        {"the creator gives no game",
+         [](Version& v, TestGame&) { v.game = nullptr; },
+         ReloadResult::kept,
+         {"unload(v1)"},
+         "tessival: the new build's GameStub_create gave no game; the old version plays on"},
+        {"the creator crashes",
+         [](Version& v, TestGame&) { v.createCrashes = true; },
+         ReloadResult::kept,
+         {},
          "tessival: the new build's GameStub_create gave no game: it crashed: SIGBUS, a bus error; the old "
          "version plays on"},
         {"init fails",
@@ -261,16 +273,22 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
          ReloadResult::waiting,
          {"a.shutdown()", "unload(v0)", "prepare(v1)", "b.init(4,level,null,.,fast)", "unload(v1)"},
          "tessival: the new build's init failed: no level 9; waiting for the next build"},
-        {"init crashes", [](Version&, TestGame& g) { g.crashIn = "init"; }, ReloadResult::waiting,
+        {"init crashes",
+         [](Version&, TestGame& g) { g.crashIn = "init"; },
+         ReloadResult::waiting,
          {"a.shutdown()", "unload(v0)", "prepare(v1)", "b.init(4,level,null,.,fast)"},
          "tessival: the new build's init failed: it crashed: SIGSEGV, an invalid memory access; waiting for the "
          "next build"},
-        {"a frame the host cannot show", [](Version&, TestGame& g) { g.width = 0; }, ReloadResult::waiting,
+        {"a frame the host cannot show",
+         [](Version&, TestGame& g) { g.width = 0; },
+         ReloadResult::waiting,
          {"a.shutdown()", "unload(v0)", "prepare(v1)", "b.init(4,level,null,.,fast)", "b.getAudioHook()",
           "b.getVideoInfo()", "b.shutdown()", "unload(v1)"},
          "tessival: the new build's frame cannot be shown: the game's frame is 0x200 pixels; it needs 1 to 8192 "
          "each way; waiting for the next build"},
-        {"a crash in getAudioHook", [](Version&, TestGame& g) { g.crashIn = "getAudioHook"; }, ReloadResult::waiting,
+        {"a crash in getAudioHook",
+         [](Version&, TestGame& g) { g.crashIn = "getAudioHook"; },
+         ReloadResult::waiting,
          {"a.shutdown()", "unload(v0)", "prepare(v1)", "b.init(4,level,null,.,fast)", "b.getAudioHook()"},
          "tessival: the game crashed: in getAudioHook: SIGSEGV, an invalid memory access; waiting for the next "
          "build"},
@@ -298,8 +316,8 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
         // The loop's next calls go to the old game, or nowhere.
         callLog().clear();
         reloader.tick();
-        EXPECT_EQ(calls(), c.result == ReloadResult::kept ? std::vector<std::string>{"a.tick()"}
-                                                          : std::vector<std::string>{});
+        EXPECT_EQ(calls(),
+                  c.result == ReloadResult::kept ? std::vector<std::string>{"a.tick()"} : std::vector<std::string>{});
         if (c.result == ReloadResult::waiting) {
             // The last frame of the old game, dimmed.
             EXPECT_TRUE(reloader.takeFrameChange());
