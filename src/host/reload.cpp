@@ -273,5 +273,7 @@ ReloadResult Reloader::reload()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     report("reloaded the game module (version " + std::to_string(loaded) + " of this run) in " + std::to_string(ms) +
            " ms; " + stateText);
+    // The caption said what went wrong before; now nothing is.
+    SDL_WM_SetCaption("Tessival", nullptr);
     return ReloadResult::reloaded;
 }

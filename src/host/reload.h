@@ -9,7 +9,7 @@
 // clock, its state back, the sound and its frame. What happens when a step fails is the
 // table reloadFailures: before the old version is touched, it plays on; after, the last
 // frame stays on screen, dimmed, until the next build. Every outcome is one "tessival: "
-// line on standard error and in the window's caption.
+// line on standard error; a failure's is also the window's caption until a reload succeeds.
 //
 // The loader is given, so that the unit tests run the sequence on games of their own.
 #ifndef TESSIVAL_RELOAD_H

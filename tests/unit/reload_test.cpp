@@ -227,7 +227,7 @@ TEST_F(Reload, LetsTheOldVersionGoOnlyOnceTheNewOneHasAGameAndStartsItAsTheFirst
         << reloader.lastLine();
     EXPECT_NE(reloader.lastLine().find("; the state carried over (3 bytes, version 2)"), std::string::npos)
         << reloader.lastLine();
-    EXPECT_TRUE(logged("SDL_WM_SetCaption(" + reloader.lastLine() + ",null)"));
+    EXPECT_TRUE(logged("SDL_WM_SetCaption(Tessival,null)"));
     // The loop's calls now reach the new game.
     callLog().clear();
     reloader.tick();
@@ -309,6 +309,7 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
         expected.insert(expected.end(), c.calls.begin(), c.calls.end());
         EXPECT_EQ(calls(), expected);
         EXPECT_EQ(reloader.lastLine(), c.line);
+        EXPECT_TRUE(logged(std::string("SDL_WM_SetCaption(") + c.line + ",null)"));
         EXPECT_EQ(reloader.playing(), c.result == ReloadResult::kept);
         EXPECT_EQ(reloadFailure(c.result == ReloadResult::kept ? ReloadStep::load : ReloadStep::init).oldPlaysOn,
                   c.result == ReloadResult::kept);
