@@ -21,6 +21,8 @@ ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(s
         unloadModule(started);
         first = copy.module;
         ownsFirst = true;
+        if (moduleStillLoaded(filePath))
+            warnStaysLoaded();
     } else {
         fprintf(stderr, "tessival: --watch: playing %s itself, not a copy: %s\n", filePath.c_str(),
                 copy.reason.c_str());
@@ -84,8 +86,22 @@ void ModuleWatch::unload(void* module)
 {
     if (module == first && !ownsFirst)
         unloadModule(module);
-    else
-        copies.unload(module);
+    else if (!copies.unload(module))
+        warnStaysLoaded();
+}
+
+// Once a run: such a module still reloads (each copy has a name of its own), but every version
+// stays in memory, and its unique symbols bind the later versions to the first one's.
+void ModuleWatch::warnStaysLoaded()
+{
+    if (warnedStaysLoaded)
+        return;
+    warnedStaysLoaded = true;
+    fprintf(stderr,
+            "tessival: --watch: the game module stays in memory after its unload (it has unique symbols or "
+            "thread-local destructors): build it with -fno-gnu-unique, or a build that rewrites %s in place may "
+            "crash the game\n",
+            filePath.c_str());
 }
 
 // The same clock as the first version had, going on from where it is.

@@ -43,6 +43,7 @@ public:
 
 private:
     int64_t nowMs() const;
+    void warnStaysLoaded();
 
     std::string filePath;
     void* first = nullptr;
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<ChangeDetector> detector;
     std::unique_ptr<Reloader> reloading;
     bool ownsFirst = false;  // first is a copy (unloaded through copies) or the original
+    bool warnedStaysLoaded = false;
 };
 
 #endif

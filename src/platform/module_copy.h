@@ -16,6 +16,10 @@
 // The file the system loader took for a loaded module, as an absolute path; empty when it
 // cannot tell.
 std::string modulePath(void* module);
+// Whether the module loaded from path is still in memory, after its unload: the loader keeps
+// a library that has unique symbols (g++ without -fno-gnu-unique) or thread-local
+// destructors, whatever the caller says.
+bool moduleStillLoaded(const std::string& path);
 
 struct CopyResult {
     void* module = nullptr;  // the loaded copy, or null
@@ -34,7 +38,8 @@ public:
     // Copies the file at source and loads the copy.
     CopyResult load(const std::string& source);
     // Unloads a module load() gave, and removes its copy where the system still needed it.
-    void unload(void* module);
+    // False when the system kept it in memory all the same.
+    bool unload(void* module);
     // The folder, once made; empty before.
     const std::string& folder() const { return dir; }
 
@@ -47,7 +52,7 @@ private:
         void* module;
         std::string path;
     };
-    std::vector<Kept> kept;  // copies the system keeps open while loaded (Windows)
+    std::vector<Kept> kept;  // the loaded copies (on Windows their files, to remove at unload)
 };
 
 #endif

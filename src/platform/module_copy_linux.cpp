@@ -173,11 +173,32 @@ CopyResult ModuleCopies::load(const std::string& source)
         result.reason = source + ": " + (check.reason.empty() ? "cannot be read" : check.reason);
     }
     unlink(copy.c_str());
+    if (result.module)
+        kept.push_back(Kept{result.module, copy});
     return result;
 }
 
-void ModuleCopies::unload(void* module)
+bool moduleStillLoaded(const std::string& path)
 {
-    if (module)
-        dlclose(module);
+    // The loader matches the name of what it has loaded before it opens any file, so this
+    // also finds a copy whose file is already gone.
+    void* again = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!again)
+        return false;
+    dlclose(again);
+    return true;
+}
+
+bool ModuleCopies::unload(void* module)
+{
+    if (!module)
+        return true;
+    dlclose(module);
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].module == module) {
+            const std::string path = kept[i].path;
+            kept.erase(kept.begin() + static_cast<long>(i));
+            return !moduleStillLoaded(path);
+        }
+    return true;
 }

@@ -140,15 +140,25 @@ CopyResult ModuleCopies::load(const std::string& source)
     return result;
 }
 
-void ModuleCopies::unload(void* module)
+bool moduleStillLoaded(const std::string& path)
+{
+    return GetModuleHandleA(path.c_str()) != NULL;
+}
+
+bool ModuleCopies::unload(void* module)
 {
     if (!module)
-        return;
+        return true;
     FreeLibrary(static_cast<HMODULE>(module));
     for (size_t i = 0; i < kept.size(); ++i)
         if (kept[i].module == module) {
-            DeleteFileA(kept[i].path.c_str());
+            const std::string path = kept[i].path;
             kept.erase(kept.begin() + static_cast<long>(i));
-            break;
+            // A DLL still loaded cannot be deleted; the folder's removal at exit tries again.
+            const bool gone = !moduleStillLoaded(path);
+            if (!DeleteFileA(path.c_str()))
+                kept.push_back(Kept{nullptr, path});
+            return gone;
         }
+    return true;
 }
