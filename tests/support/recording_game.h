@@ -16,6 +16,7 @@
 //   callback <self|null|other> <length>     from the audio thread; userdata as received
 //   lockHeld <callbacks when locked> <callbacks before unlocking>
 //   shutdown <1 if an audio callback was running at that moment, else 0>
+//   build <name>           after init, with appendLog: which build of the module this is
 //
 // The test picture: a grid of 4 x 4 blocks, each a quarter of the frame's width and height;
 // the block in column c and row r has palette index 1 + 4r + c, coloured from testColours.
@@ -55,6 +56,12 @@ struct GameScript {
     bool callbackWaitsForRelease = false;  // each callback waits for releaseCallbacks or shutdown
     int slowTick = 0;                      // the tick of this count takes slowTickMs, busy
     int slowTickMs = 0;
+    int startStage = 0;      // the stages up to this one are applied in the first tick
+    int crashAtTick = 0;     // the tick of this count writes through a null pointer
+    bool appendLog = false;  // recorder.log is added to, not begun anew, and every entry ends
+                             // with the game object's instance field
+    std::string instance;    // that field: tells the versions of a reloaded module apart
+    std::string buildName;   // with appendLog: written as "build <name>" after init's entry
     // Where the record goes. Without a sink: to <first init argument>/recorder.log, one line
     // per entry with tab-separated fields, flushed at once; each tick then also reads the
     // number in <first init argument>/stage and applies the stages up to it.
