@@ -1,7 +1,6 @@
 // reload.cpp: the reload sequence and the guarded game calls declared in reload.h.
 #include "host/reload.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <chrono>
@@ -10,6 +9,7 @@
 
 #include "host/audio.h"
 #include "host/frame_check.h"
+#include "host/log.h"
 #include "platform/crash_guard.h"
 
 namespace {
@@ -132,7 +132,7 @@ bool Reloader::takeFrameChange()
 void Reloader::report(const std::string& text)
 {
     line = "tessival: " + text;
-    fprintf(stderr, "%s\n", line.c_str());
+    logLine("%s", text.c_str());
     SDL_WM_SetCaption(line.c_str(), nullptr);
 }
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/state_transfer.h"
 #include "platform/module_copy.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 // The state one version left, kept by the host until a new version takes it.
 struct SavedState {

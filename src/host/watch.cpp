@@ -1,18 +1,16 @@
 // watch.cpp: the watch mode declared in watch.h.
 #include "host/watch.h"
 
-#include <stdio.h>
-
 #include <chrono>
 
 #include "host/host_clock.h"
+#include "host/log.h"
 #include "platform/platform.h"
 
 ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(started)
 {
     if (filePath.empty()) {
-        fprintf(stderr, "tessival: --watch: the system does not say which file the game module came from; "
-                        "nothing is watched\n");
+        logLine("--watch: the system does not say which file the game module came from; nothing is watched");
         return;
     }
     const FileObservation loadedFile = observeFile(filePath);
@@ -24,8 +22,7 @@ ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(s
         if (moduleStillLoaded(filePath))
             warnStaysLoaded();
     } else {
-        fprintf(stderr, "tessival: --watch: playing %s itself, not a copy: %s\n", filePath.c_str(),
-                copy.reason.c_str());
+        logLine("--watch: playing %s itself, not a copy: %s", filePath.c_str(), copy.reason.c_str());
     }
     watch = std::make_unique<FileWatch>(filePath);
     detector = std::make_unique<ChangeDetector>(loadedFile, nowMs());
@@ -97,10 +94,8 @@ void ModuleWatch::warnStaysLoaded()
     if (warnedStaysLoaded)
         return;
     warnedStaysLoaded = true;
-    fprintf(stderr,
-            "tessival: --watch: the game module stays in memory after its unload (it has unique symbols or "
-            "thread-local destructors): build it with -fno-gnu-unique, or a build that rewrites %s in place may "
-            "crash the game\n",
+    logLine("--watch: the game module stays in memory after its unload (it has unique symbols or thread-local "
+            "destructors): build it with -fno-gnu-unique, or a build that rewrites %s in place may crash the game",
             filePath.c_str());
 }
 
