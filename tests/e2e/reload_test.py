@@ -3,7 +3,7 @@ runs: the new build's frames appear soon after its file settles, the old build g
 shutdown (and its sound callback stops for good) before the new one its init with the same
 arguments; builds that fail at each step, files cut short, replaced or deleted leave the host
 running and the next good build plays; a hundred reloads leave the process's descriptors,
-mappings and memory as they were."""
+mappings and memory as they were; the bundled game goes on with its score after a rebuild."""
 
 import os
 import shutil
@@ -11,6 +11,8 @@ import time
 
 import e2e
 from e2e import HostTest, poll, screen_colour, palette_colour, picture_index, sample_points
+from game_state_test import STATE_TEXT
+from game_test import title_pixels
 
 SETTLE = 0.2           # the host waits this long after the last write
 SHOWN_WITHIN = 1.0     # the new build's frames appear within this of the settling
@@ -206,6 +208,50 @@ class Reload(HostTest):
         self.assertLessEqual(end[2] - start[2], 8 * 1024, "resident KiB")
         self.close_window(window)
         self.assert_status(host, 0)
+
+    def test_the_bundled_game_goes_on_with_its_score_after_a_rebuild(self):
+        bundled = os.path.join(os.path.dirname(e2e.config.host), "tessival.so")
+        shutil.copy(bundled, self.module)
+        host = self.start_host(["--watch"], env={"LD_LIBRARY_PATH": self.mods})
+        window = self.wait_game_window(host)
+        self.xdotool("windowfocus", "--sync", window)
+        poll(lambda: title_pixels(self.screenshot(window)) > 200, "the title screen")
+        self.xdotool("key", "Return")
+        poll(lambda: title_pixels(self.screenshot(window)) < 20, "play to replace the title")
+
+        # The score line, top left: "SCORE 0" until a flare takes the wisps of the lantern's hue.
+        def score_line():
+            shot = self.screenshot(window)
+            return [shot.rgb(x, y) for y in range(4, 26) for x in range(8, 180)]
+        nothing = score_line()
+
+        def scored():
+            self.xdotool("key", "space")
+            time.sleep(0.3)
+            return score_line() != nothing
+        poll(scored, "a flare to score", interval=1.5)
+        self.xdotool("key", "p")
+        time.sleep(0.3)
+        paused = score_line()
+
+        seen = len(self.lines(host))
+        with open(bundled, "rb") as f:
+            data = f.read()
+        with open(self.module + ".new", "wb") as f:
+            f.write(data)
+        os.replace(self.module + ".new", self.module)
+        line = self.wait_line(host, "tessival: reloaded the game module", seen)
+        self.assertRegex(line, r"; the state carried over \(\d+ bytes, version 1\)$")
+        # Still in the game, paused, with the score it had: not back on the title screen.
+        time.sleep(0.3)
+        shot = self.screenshot(window)
+        self.assertLess(title_pixels(shot), 20, "the new build went back to the title screen")
+        self.assertEqual(score_line(), paused, "the score line after the reload")
+        self.xdotool("key", "Escape")
+        self.assert_status(host, 0)
+        with open(os.path.join(self.dir, "data", "tessival", "state"), encoding="utf-8") as f:
+            best = int(STATE_TEXT.match(f.read()).group(1))
+        self.assertGreater(best, 0, "the new build's game kept the old one's score as its best")
 
 
 if __name__ == "__main__":
