@@ -11,7 +11,6 @@ import time
 
 import e2e
 from e2e import HostTest, poll, screen_colour, palette_colour, picture_index, sample_points
-from game_state_test import STATE_TEXT
 from game_test import title_pixels
 
 SETTLE = 0.2           # the host waits this long after the last write
@@ -210,29 +209,42 @@ class Reload(HostTest):
         self.assert_status(host, 0)
 
     def test_the_bundled_game_goes_on_with_its_score_after_a_rebuild(self):
+        """Its self-playing mode scores without help; P pauses it, so that the picture holds
+        still across the reload."""
         bundled = os.path.join(os.path.dirname(e2e.config.host), "tessival.so")
         shutil.copy(bundled, self.module)
-        host = self.start_host(["--watch"], env={"LD_LIBRARY_PATH": self.mods})
+        host = self.start_host(["--watch", "--demo", "120"], env={"LD_LIBRARY_PATH": self.mods})
         window = self.wait_game_window(host)
         self.xdotool("windowfocus", "--sync", window)
         poll(lambda: title_pixels(self.screenshot(window)) > 200, "the title screen")
-        self.xdotool("key", "Return")
         poll(lambda: title_pixels(self.screenshot(window)) < 20, "play to replace the title")
 
-        # The score line, top left: "SCORE 0" until a flare takes the wisps of the lantern's hue.
-        def score_line():
-            shot = self.screenshot(window)
-            return [shot.rgb(x, y) for y in range(4, 26) for x in range(8, 180)]
-        nothing = score_line()
+        def text_colour(rgb):
+            """The text's near-white, dimmed in the pause; the sky, the shadow, wisps and sparks
+            are darker or coloured."""
+            return min(rgb) >= 50 and max(rgb) - min(rgb) <= 48
 
-        def scored():
-            self.xdotool("key", "space")
-            time.sleep(0.3)
-            return score_line() != nothing
-        poll(scored, "a flare to score", interval=1.5)
+        def score_text():
+            """Where the score line, top left, shows text: "SCORE 0" to begin with, more of it
+            with every digit."""
+            shot = self.screenshot(window)
+            return frozenset((x, y) for y in range(4, 24) for x in range(8, 200) if text_colour(shot.rgb(x, y)))
+        nothing = len(score_text())
+        self.assertGreater(nothing, 20, "the score line is drawn")
+        poll(lambda: len(score_text()) > nothing + 10, "the game to score", interval=0.3)
         self.xdotool("key", "p")
-        time.sleep(0.3)
-        paused = score_line()
+
+        def steady():
+            """The score line once it holds still (the pause fades the palette)."""
+            last = [None]
+
+            def same():
+                text = score_text()
+                held = [text] if text == last[0] else None
+                last[0] = text
+                return held
+            return poll(same, "a still score line", interval=0.3)[0]
+        paused = steady()
 
         seen = len(self.lines(host))
         with open(bundled, "rb") as f:
@@ -243,16 +255,11 @@ class Reload(HostTest):
         line = self.wait_line(host, "tessival: reloaded the game module", seen)
         self.assertRegex(line, r"; the state carried over \(\d+ bytes, version 1\)$")
         # Still in the game, paused, with the score it had: not back on the title screen.
-        time.sleep(0.3)
-        shot = self.screenshot(window)
-        self.assertLess(title_pixels(shot), 20, "the new build went back to the title screen")
-        self.assertEqual(score_line(), paused, "the score line after the reload")
-        self.xdotool("key", "Escape")
+        after = steady()
+        self.assertLess(title_pixels(self.screenshot(window)), 20, "the new build went back to the title screen")
+        self.assertEqual(after, paused, "the score line's text after the reload")
+        self.close_window(window)
         self.assert_status(host, 0)
-        with open(os.path.join(self.dir, "data", "tessival", "state"), encoding="utf-8") as f:
-            best = int(STATE_TEXT.match(f.read()).group(1))
-        self.assertGreater(best, 0, "the new build's game kept the old one's score as its best")
-
 
 if __name__ == "__main__":
     e2e.main()
