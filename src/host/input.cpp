@@ -73,8 +73,12 @@ void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t 
 {
     // Widened without sign extension: SDL 1.2 positions are unsigned.
     const int windowX = x, windowY = y;
-    const Point game = windowToFrame(geometry, windowX, windowY);
-    stub->mouseMove(game.x, game.y);
-    const Point sprite = clampToPicture(geometry, windowX, windowY);
+    movePointer(stub, cursor, windowToFrame(geometry, windowX, windowY), clampToPicture(geometry, windowX, windowY));
+}
+
+void movePointer(GameStub* stub, CursorSprite& cursor, Point game, Point sprite)
+{
+    if (stub)
+        stub->mouseMove(game.x, game.y);
     cursor.setPos(sprite.x, sprite.y);
 }

@@ -9,6 +9,8 @@
 
 #include <stdint.h>
 
+#include "render/geometry.h"
+
 class GameStub;
 class CursorSprite;
 
@@ -35,5 +37,8 @@ void translateButton(GameStub* stub, int button, int pressed);
 // x and y are the motion event's window position; moves the game's pointer, then the sprite,
 // which stays inside the picture.
 void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t y);
+// The way every pointer takes: the game gets its position in game pixels (nothing with a null
+// stub), the sprite goes to sprite, a window position inside the picture.
+void movePointer(GameStub* stub, CursorSprite& cursor, Point game, Point sprite);
 
 #endif

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/pad_settings.h"
+
 enum class ScaleMode { stretch, aspect, integer };
 enum class FilterMode { linear, nearest, sharp };
 
@@ -18,6 +20,7 @@ struct Settings {
     FilterMode filter = FilterMode::linear;
     bool fullscreen = false;
     std::string screenshots;  // the folder; loadSettings fills in the default
+    PadSettings pad;          // gamepad and the pad_* keys
 };
 
 // A variable's name and value, for each TESSIVAL_* variable that is set.
