@@ -6,7 +6,7 @@
 
 #include "SDL.h"
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/gamepad.h"
 
 namespace {

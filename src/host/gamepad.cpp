@@ -5,9 +5,7 @@
 
 #include <algorithm>
 
-#include "host/game_stub.h"
-#include "host/input.h"
-#include "render/cursor_sprite.h"
+#include "tessival/game_stub.h"
 
 namespace {
 
@@ -167,7 +165,7 @@ void padStart(Gamepad& pad, const PadSettings& settings, PadNotice notice, uint3
         notify(pad, 1);
 }
 
-void padStep(Gamepad& pad, uint32_t now, const Geometry& geometry, GameStub& game, CursorSprite& cursor)
+bool padStep(Gamepad& pad, uint32_t now, const Geometry& geometry, GameStub& game, Point* sprite)
 {
     const uint32_t elapsed = pad.stepped ? now - pad.lastStep : 0;
     pad.stepped = true;
@@ -180,18 +178,20 @@ void padStep(Gamepad& pad, uint32_t now, const Geometry& geometry, GameStub& gam
     const bool stickX = !validCode(pad.settings.axes[0]), stickY = !validCode(pad.settings.axes[1]);
     const PadVelocity v = padVelocity(pad.settings, stickX ? pad.axes[0] : 0, stickY ? pad.axes[1] : 0, pad.hat);
     if (!pad.joystick || (v.x == 0 && v.y == 0))
-        return;
+        return false;
     // Frame widths a second on both axes, so that a diagonal is a diagonal in game pixels.
     const double seconds = std::min(elapsed, padLongestStepMs) / 1000.0;
     pad.x = std::clamp(pad.x + v.x * width * seconds, 0.0, nextafter(width, 0.0));
     pad.y = std::clamp(pad.y + v.y * width * seconds, 0.0, nextafter(height, 0.0));
     const Point inFrame{int32_t(pad.x), int32_t(pad.y)};
-    const Rect& picture = geometry.picture;
-    const Point sprite = clampToPicture(geometry, picture.x + int64_t(floor(pad.x * geometry.zoomX)),
-                                        picture.y + int64_t(floor(pad.y * geometry.zoomY)));
-    const bool moved = inFrame.x != pad.sent.x || inFrame.y != pad.sent.y;
+    if (inFrame.x != pad.sent.x || inFrame.y != pad.sent.y)
+        game.mouseMove(inFrame.x, inFrame.y);
     pad.sent = inFrame;
-    movePointer(moved ? &game : nullptr, cursor, inFrame, sprite);
+    // The sprite moves by window pixels, more smoothly than the game pixels under it.
+    const Rect& picture = geometry.picture;
+    *sprite = clampToPicture(geometry, picture.x + int64_t(floor(pad.x * geometry.zoomX)),
+                             picture.y + int64_t(floor(pad.y * geometry.zoomY)));
+    return true;
 }
 
 bool padEvent(Gamepad& pad, const SDL_Event& event, const Geometry& geometry, GameStub& game)
@@ -238,4 +238,12 @@ void padScan(Gamepad& pad, uint32_t now, GameStub& game)
         letGo(pad, game);
     if (wasOpen != open)
         notify(pad, open ? 1 : 0);
+}
+
+uint32_t padScanInPause(Gamepad& pad, GameStub& game, uint32_t pauseMs)
+{
+    const uint32_t before = SDL_GetTicks();
+    padScan(pad, before, game);
+    const uint32_t spent = SDL_GetTicks() - before;
+    return spent < pauseMs ? pauseMs - spent : 0;
 }

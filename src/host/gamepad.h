@@ -18,9 +18,7 @@
 
 #include "host/pad_settings.h"
 #include "render/geometry.h"
-
-class GameStub;
-class CursorSprite;
+#include "tessival/game_stub.h"
 
 // How often the subsystem is started again, at most.
 constexpr uint32_t padScanPeriodMs = 2000;
@@ -30,7 +28,7 @@ constexpr uint32_t padLongestStepMs = 250;
 constexpr int padCodeCount = 7;
 
 // The module's optional GameStub_gamepad export, or null.
-typedef void (*PadNotice)(int open);
+typedef GameStubGamepadFn PadNotice;
 
 struct Gamepad {
     PadSettings settings;
@@ -59,14 +57,18 @@ struct Gamepad {
 // gamepad = off. Tells the module when a pad opened.
 void padStart(Gamepad& pad, const PadSettings& settings, PadNotice notice, uint32_t now);
 // Once a frame, before the events: moves the pointer for the time since the last call, by
-// what the pad reported until now.
-void padStep(Gamepad& pad, uint32_t now, const Geometry& geometry, GameStub& game, CursorSprite& cursor);
+// what the pad reported until now. True when it moved: the game has had its mouseMove if the
+// game pixel changed, and *sprite is where the cursor sprite goes, inside the picture.
+bool padStep(Gamepad& pad, uint32_t now, const Geometry& geometry, GameStub& game, Point* sprite);
 // Every event of the drain: true when it was the pad's and is handled. Mouse motion is
 // looked at (the pointer is where the mouse put it) and false is returned for it.
 bool padEvent(Gamepad& pad, const SDL_Event& event, const Geometry& geometry, GameStub& game);
 // Between frames: starts the subsystem again when its time has come. A pad that went gives
 // the releases of its codes; one that came is opened. The module hears of either.
 void padScan(Gamepad& pad, uint32_t now, GameStub& game);
+// padScan in the pause between two frames: returns what is left of pauseMs once it ran, so
+// that a slow start of the subsystem makes no frame later.
+uint32_t padScanInPause(Gamepad& pad, GameStub& game, uint32_t pauseMs);
 // The velocity of the pointer, in frame widths a second along each axis, for stick axes x
 // and y and a hat value; exposed for the tests.
 struct PadVelocity {

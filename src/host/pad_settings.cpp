@@ -3,7 +3,7 @@
 
 #include <stdlib.h>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 namespace {
 

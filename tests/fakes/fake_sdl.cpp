@@ -173,6 +173,7 @@ int SDL_InitSubSystem(Uint32 flags)
     FakeSdl& sdl = fakeSdl();
     if ((flags & SDL_INIT_JOYSTICK) && sdl.joystickInitResult == 0)
         sdl.padsCounted = sdl.pads;
+    sdl.ticks += sdl.joystickInitMs;
     return sdl.joystickInitResult;
 }
 

@@ -44,6 +44,7 @@ struct FakeSdl {
     std::vector<std::string> padsCounted;        // at the last start of the joystick subsystem
     int joystickInitResult = 0;                  // of SDL_InitSubSystem(SDL_INIT_JOYSTICK)
     int openJoysticks = 0;                       // opened and not closed
+    Uint32 joystickInitMs = 0;                   // each SDL_InitSubSystem moves ticks on by this
 };
 
 FakeSdl& fakeSdl();

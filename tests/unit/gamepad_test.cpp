@@ -8,9 +8,8 @@
 
 #include "call_log.h"
 #include "fake_sdl.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "recording_game.h"
-#include "render/cursor_sprite.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,8 +44,8 @@ class Pad : public ::testing::Test {
 protected:
     GameScript script;
     RecordingGame game{withSink(script)};
-    CursorSprite cursor;
     Gamepad pad;
+    Point sprite{-1, -1};  // where padStep last put the cursor sprite
     Geometry geometry = stretched;
 
     static const GameScript& withSink(GameScript& s)
@@ -63,6 +62,12 @@ protected:
     {
         fakeSdl().pads = pads;
         padStart(pad, settings, logNotice, now);
+    }
+    void step(uint32_t now)
+    {
+        Point moved{-1, -1};
+        if (padStep(pad, now, geometry, game, &moved))
+            sprite = moved;
     }
     void send(const SDL_Event& event) { EXPECT_TRUE(padEvent(pad, event, geometry, game)); }
     void press(int button, bool down = true)
@@ -130,7 +135,7 @@ TEST_F(Pad, ThePathIsTheSameAtEveryFrameRate)
         std::vector<double> path;
         size_t next = 0;
         for (uint32_t now = 0; now <= 1000; now += period) {
-            padStep(pad, now, geometry, game, cursor);
+            step(now);
             for (; next < history.size() && history[next].at <= now; ++next)
                 send(history[next].event);
             if (now % 100 == 0) {
@@ -152,18 +157,18 @@ TEST_F(Pad, ThePathIsTheSameAtEveryFrameRate)
 TEST_F(Pad, MotionReachesTheGameInWholeGamePixelsAndTheSpriteFollows)
 {
     start({"pad"});
-    padStep(pad, 0, geometry, game, cursor);
+    step(0);
     send(joyAxisEvent(0, 0, 32767));
     // 12 ms at 320 / 1.2 = 266.7 pixels a second: 3.2 pixels.
-    padStep(pad, 12, geometry, game, cursor);
-    padStep(pad, 13, geometry, game, cursor);  // 0.27 more: still game pixel 163
+    step(12);
+    step(13);  // 0.27 more: still game pixel 163
     EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(163,100)"));
-    EXPECT_EQ(cursor.x, int(floor(pad.x * 2)));
-    EXPECT_EQ(cursor.y, int(floor(100 * 2.4)));
+    EXPECT_EQ(sprite.x, int(floor(pad.x * 2)));
+    EXPECT_EQ(sprite.y, int(floor(100 * 2.4)));
     // No pad, no motion, whatever the axes said before.
     fakeSdl().pads.clear();
     padScan(pad, 2000, game);
-    padStep(pad, 2100, geometry, game, cursor);
+    step(2100);
     EXPECT_EQ(callsStartingWith("game.mouseMove").size(), 1u);
 }
 
@@ -184,30 +189,30 @@ TEST_F(Pad, ThePointerStaysInTheFrameAndTheSpriteOffTheBars)
         pad = Gamepad();
         callLog().clear();
         start({"pad"});
-        padStep(pad, 0, geometry, game, cursor);
+        step(0);
         send(joyAxisEvent(0, 0, c.x));
         send(joyAxisEvent(0, 1, c.y));
         // Long past the edge, in frames and in one long stall.
         for (uint32_t now = 10; now <= 3000; now += 10)
-            padStep(pad, now, geometry, game, cursor);
-        padStep(pad, 100000, geometry, game, cursor);
+            step(now);
+        step(100000);
         const std::vector<std::string> moves = callsStartingWith("game.mouseMove");
         ASSERT_FALSE(moves.empty()) << c.what;
         EXPECT_EQ(moves.back(), "game.mouseMove(" + std::to_string(c.game.x) + "," + std::to_string(c.game.y) + ")")
             << c.what;
-        EXPECT_EQ(cursor.x, c.sprite.x) << c.what;
-        EXPECT_EQ(cursor.y, c.sprite.y) << c.what;
+        EXPECT_EQ(sprite.x, c.sprite.x) << c.what;
+        EXPECT_EQ(sprite.y, c.sprite.y) << c.what;
     }
 }
 
 TEST_F(Pad, TheMouseAndThePadTakeTurns)
 {
     start({"pad"});
-    padStep(pad, 0, geometry, game, cursor);
+    step(0);
     // The mouse at window (400, 241): game pixel (200, 100).
     EXPECT_FALSE(padEvent(pad, motionEvent(400, 241), geometry, game));
     send(joyAxisEvent(0, 1, 32767));
-    padStep(pad, 30, geometry, game, cursor);  // 8 pixels down from the pixel's centre
+    step(30);  // 8 pixels down from the pixel's centre
     EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(200,108)"));
 }
 
@@ -291,9 +296,9 @@ TEST_F(Pad, AMappedAxisPressesPastHalfItsTravel)
     ASSERT_TRUE(applyPadSetting(settings, "pad_axis_0", "space", &problem));
     pad = Gamepad();
     start({"pad"}, settings);
-    padStep(pad, 0, geometry, game, cursor);
+    step(0);
     send(joyAxisEvent(0, 0, 32767));
-    padStep(pad, 500, geometry, game, cursor);
+    step(500);
     EXPECT_THAT(callsStartingWith("game.mouseMove"), IsEmpty());
 }
 
@@ -344,8 +349,8 @@ TEST_F(Pad, APadThatGoesReleasesEverythingItHeld)
     // Its late releases and motion are nobody's now.
     callLog().clear();
     send(joyButtonEvent(SDL_JOYBUTTONUP, 0, 4));
-    padStep(pad, 2100, geometry, game, cursor);
-    padStep(pad, 2200, geometry, game, cursor);
+    step(2100);
+    step(2200);
     EXPECT_THAT(callsStartingWith("game."), IsEmpty());
 }
 
@@ -402,6 +407,21 @@ TEST_F(Pad, TheSubsystemStartsAgainEveryTwoSecondsAndFindsANewPad)
     EXPECT_EQ(callsStartingWith("SDL_InitSubSystem").size(), 2u);
 }
 
+TEST_F(Pad, AScanTakesItsTimeFromThePauseBetweenFrames)
+{
+    start({});
+    struct Case {
+        Uint32 ticks;   // when the pause begins
+        Uint32 scanMs;  // what starting the subsystem takes
+        uint32_t left;  // of a 10 ms pause
+    } cases[] = {{1000, 3, 10}, {2000, 3, 7}, {4000, 30, 0}, {5000, 30, 10}, {6000, 10, 0}};
+    for (const Case& c : cases) {
+        fakeSdl().ticks = c.ticks;
+        fakeSdl().joystickInitMs = c.scanMs;
+        EXPECT_EQ(padScanInPause(pad, game, 10), c.left) << "at " << c.ticks;
+    }
+}
+
 TEST_F(Pad, ASubsystemThatWillNotStartIsTriedAgain)
 {
     fakeSdl().joystickInitResult = -1;
@@ -416,7 +436,7 @@ TEST_F(Pad, ASubsystemThatWillNotStartIsTriedAgain)
 TEST_F(Pad, FiveHundredEventsInOneFrame)
 {
     start({"pad"});
-    padStep(pad, 0, geometry, game, cursor);
+    step(0);
     for (int i = 0; i < 500; ++i) {
         send(joyAxisEvent(0, Uint8(i % 20), Sint16(i % 2 ? -32768 : 32767)));
         send(joyButtonEvent(i % 3 ? SDL_JOYBUTTONDOWN : SDL_JOYBUTTONUP, 0, Uint8(i % 40)));
@@ -424,7 +444,7 @@ TEST_F(Pad, FiveHundredEventsInOneFrame)
     }
     for (int b = 0; b < 40; ++b)
         press(b, false);
-    padStep(pad, 1000, geometry, game, cursor);
+    step(1000);
     // Every press has its release, and the pointer is in the frame.
     std::vector<int> held(padCodeCount, 0);
     for (const std::string& call : gameInput()) {

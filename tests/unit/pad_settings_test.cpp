@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/settings.h"
 
 namespace {
 
 const std::string conf = "/c/tessival.conf";
-const std::string at = "tessival: " + conf + ":";
+const std::string at = conf + ":";
 const std::string codes = " is not one of mouse_left, mouse_right, escape, space, return, p, m, none";
 
 TEST(PadSettings, TheDefaultMap)
@@ -101,7 +101,7 @@ TEST(PadSettings, KeysApplyAndBadValuesWarnAndChangeNothing)
          KeyEscape,
          MouseLeft,
          KeySpace,
-         {"tessival: TESSIVAL_PAD_DEADZONE: \"wide\" is not a share of the stick's travel from 0 to 0.9 (or 0% to "
+         {"TESSIVAL_PAD_DEADZONE: \"wide\" is not a share of the stick's travel from 0 to 0.9 (or 0% to "
           "90%)"}},
     };
     for (const Case& c : cases) {

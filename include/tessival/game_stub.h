@@ -1,7 +1,8 @@
 // game_stub.h: everything that crosses between the Tessival host and a game module.
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
-// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage is an optional second export.
+// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage and GameStub_gamepad are
+// optional exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
 // frame isDone, any input and mouseMove, tick; shutdown last.
@@ -17,7 +18,8 @@
 // or kept in shape as the player's settings say) and the pointer always reaches the game in
 // frame pixels.
 //
-// Threads. init, every GameStub call and GameStub_usage come from the host's main thread.
+// Threads. init, every GameStub call, GameStub_usage and GameStub_gamepad come from the host's
+// main thread.
 // Only the audio callback runs on SDL's audio thread: it may start before the first tick and
 // has stopped for good before shutdown is called.
 #ifndef TESSIVAL_GAME_STUB_H
@@ -31,14 +33,28 @@ constexpr int errorTextSize = 512;         // bytes of the host's errorText, its
 constexpr int audioSampleRate = 22050;     // the frequency getAudioHook is given
 constexpr int audioSampleFormat = 0x8010;  // the format it is given: SDL's AUDIO_S16LSB
 constexpr int frameBandRows = 8;           // the frame's height is a multiple of this
+constexpr int32_t maxFrameSide = 8192;     // the largest frame width or height the host takes
+constexpr int framePauseMs = 10;           // the host's pause after each frame (see Frames above)
+constexpr int usageTextLimit = 8191;       // characters of GameStub_usage's text that --help shows
+constexpr char hostTitle[] = "Tessival";   // the window's caption and the message box's title
+
+// The window's size at opening, before it is fitted to the desktop (see above): 4:3, twice
+// the frame's width across.
+constexpr int32_t openingWindowWidth(int32_t frameWidth)
+{
+    return 2 * frameWidth;
+}
+constexpr int32_t openingWindowHeight(int32_t frameWidth)
+{
+    return int32_t(6 * int64_t(frameWidth) / 4);
+}
 
 // The game's frame, palette and flags. The four buffers keep their addresses from
 // getVideoInfo until shutdown; the host reads them every frame, after tick.
-// The frame's width must be even and its height a multiple of 8 (the host sends the frame in
-// bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status 134,
-// 3 on Windows).
-// The palette is shown from the first frame in which *paletteDirty is nonzero after tick;
-// until then every colour is black.
+// Each side is 1 to maxFrameSide. The frame's width must be even and its height a multiple of
+// 8 (the host sends the frame in bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status
+// 134, 3 on Windows). The palette is shown from the first frame in which *paletteDirty is nonzero after tick; until
+// then every colour is black.
 struct VideoInfo {
     int32_t width;           // frame width in game pixels; even
     int32_t height;          // frame height; a multiple of 8
@@ -121,6 +137,15 @@ typedef GameStub* (*GameStubCreateFn)();
 // without it, or returning null or "", plays as ever; --help then says that the game
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
+
+// Optional: told when the host opens a game pad or loses it, exported as
+//     GAMESTUB_EXPORT void GameStub_gamepad(int open);
+// open is 1 when a pad has been opened (its stick and d-pad then move the pointer and its
+// buttons give input codes, as mouse and keys do), 0 when it is gone; the host plays on
+// either way. Called from the host's main thread, after init and between frames, never
+// twice in a row with the same value; no call at all while there is no pad. A game may use it
+// to name the pad's buttons instead of the keys. A module without it plays as ever.
+typedef void (*GameStubGamepadFn)(int open);
 
 #if defined(_WIN32)
 #define GAMESTUB_EXPORT extern "C" __declspec(dllexport)
