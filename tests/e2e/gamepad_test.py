@@ -42,9 +42,8 @@ class WithVirtualPad(e2e.HostTest):
     def setUp(self):
         if e2e.config.sdl != "compat":
             self.skipTest("a virtual pad needs SDL 2, under sdl12-compat")
-        if not os.path.exists(virtual_pad_library()):
-            self.skipTest(f"{virtual_pad_library()} was not built (libsdl2-dev missing)")
         super().setUp()
+        self.assertTrue(os.path.exists(virtual_pad_library()), f"{virtual_pad_library()} was not built")
         self.commands_sent = 0
         open(self.command_file(), "w").close()
 
@@ -59,25 +58,30 @@ class WithVirtualPad(e2e.HostTest):
         }
         pad_env.update(env or {})
         host = self.start_host(env=pad_env)
+        self.host = host
         window = self.wait_game_window(host)
         # SDL 2 passes a pad's events to the focused window only, as it would a player's.
         self.xdotool("windowfocus", "--sync", window)
         return host, window
 
     def pad(self, *lines):
-        """Sends commands to the virtual pad; returns once SDL 2 has them all."""
-        with open(self.command_file(), "a") as f:
-            for line in lines:
+        """Sends commands to the virtual pad one by one, each once SDL 2 has carried out the
+        one before and the host has read the joysticks since: a virtual pad reports its state,
+        not events, so a press and its release within one of the host's frames would be lost."""
+        for line in lines:
+            with open(self.command_file(), "a") as f:
                 f.write(line + "\n")
-        self.commands_sent += len(lines)
+            self.commands_sent += 1
 
-        def carried_out():
-            try:
-                with open(self.command_file() + ".done") as f:
-                    return int(f.read().strip() or 0) >= self.commands_sent
-            except (FileNotFoundError, ValueError):
-                return False
-        e2e.poll(carried_out, f"the virtual pad to carry out {lines}")
+            def carried_out():
+                try:
+                    with open(self.command_file() + ".done") as f:
+                        return int(f.read().strip() or 0) >= self.commands_sent
+                except (FileNotFoundError, ValueError):
+                    return False
+            e2e.poll(carried_out, f"the virtual pad to carry out {line!r}")
+            # The tick after next: a whole drain of events began after the change.
+            self.wait_ticks(self.host, self.ticks() + 2)
 
     def wait_events(self, host, name, count):
         def enough():

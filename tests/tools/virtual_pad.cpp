@@ -20,10 +20,12 @@
 //
 // SDL 2 is reached through dlsym on its own handle: sdl12-compat, preloaded too, exports
 // SDL 1.2 functions of the same names (SDL_JoystickOpen, SDL_GetError...), which a plain
-// call from here would bind to.
-#include <SDL.h>
+// call from here would bind to. The few SDL 2 entry points are declared here, from SDL 2's
+// stable ABI, so that the test needs SDL 2's runtime (which sdl12-compat needs anyway) and no
+// development package.
 #include <dlfcn.h>
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -34,16 +36,20 @@
 
 namespace {
 
+struct SdlJoystick;                               // SDL 2's opaque SDL_Joystick
+constexpr uint32_t sdlInitJoystick = 0x200;       // SDL_INIT_JOYSTICK
+constexpr int sdlJoystickTypeGameController = 1;  // SDL_JOYSTICK_TYPE_GAMECONTROLLER
+
 struct Sdl2 {
-    decltype(&SDL_InitSubSystem) InitSubSystem;
-    decltype(&SDL_GetError) GetError;
-    decltype(&SDL_JoystickAttachVirtual) JoystickAttachVirtual;
-    decltype(&SDL_JoystickDetachVirtual) JoystickDetachVirtual;
-    decltype(&SDL_JoystickOpen) JoystickOpen;
-    decltype(&SDL_JoystickClose) JoystickClose;
-    decltype(&SDL_JoystickSetVirtualAxis) JoystickSetVirtualAxis;
-    decltype(&SDL_JoystickSetVirtualButton) JoystickSetVirtualButton;
-    decltype(&SDL_JoystickSetVirtualHat) JoystickSetVirtualHat;
+    int (*InitSubSystem)(uint32_t flags);
+    const char* (*GetError)();
+    int (*JoystickAttachVirtual)(int type, int axes, int buttons, int hats);
+    int (*JoystickDetachVirtual)(int index);
+    SdlJoystick* (*JoystickOpen)(int index);
+    void (*JoystickClose)(SdlJoystick* joystick);
+    int (*JoystickSetVirtualAxis)(SdlJoystick* joystick, int axis, int16_t value);
+    int (*JoystickSetVirtualButton)(SdlJoystick* joystick, int button, uint8_t value);
+    int (*JoystickSetVirtualHat)(SdlJoystick* joystick, int hat, uint8_t value);
 } sdl2;
 
 template <typename F>
@@ -72,7 +78,7 @@ bool loadSdl2()
            find(library, sdl2.JoystickSetVirtualHat, "SDL_JoystickSetVirtualHat");
 }
 
-SDL_Joystick* pad = nullptr;
+SdlJoystick* pad = nullptr;
 int padIndex = -1;
 
 void detach()
@@ -88,7 +94,7 @@ void detach()
 bool attach(int axes, int buttons, int hats)
 {
     detach();
-    padIndex = sdl2.JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, hats);
+    padIndex = sdl2.JoystickAttachVirtual(sdlJoystickTypeGameController, axes, buttons, hats);
     if (padIndex < 0) {
         fprintf(stderr, "virtual_pad: cannot attach: %s\n", sdl2.GetError());
         return false;
@@ -116,11 +122,11 @@ bool carryOut(const char* line)
     if (!pad)
         return false;
     if (sscanf(line, "axis %d %d", &a, &b) == 2)
-        return sdl2.JoystickSetVirtualAxis(pad, a, static_cast<Sint16>(b)) == 0;
+        return sdl2.JoystickSetVirtualAxis(pad, a, static_cast<int16_t>(b)) == 0;
     if (sscanf(line, "button %d %d", &a, &b) == 2)
-        return sdl2.JoystickSetVirtualButton(pad, a, static_cast<Uint8>(b)) == 0;
+        return sdl2.JoystickSetVirtualButton(pad, a, static_cast<uint8_t>(b)) == 0;
     if (sscanf(line, "hat %d %d", &a, &b) == 2)
-        return sdl2.JoystickSetVirtualHat(pad, a, static_cast<Uint8>(b)) == 0;
+        return sdl2.JoystickSetVirtualHat(pad, a, static_cast<uint8_t>(b)) == 0;
     return false;
 }
 
@@ -170,7 +176,7 @@ __attribute__((constructor)) void startVirtualPad()
         return;
     // SDL 2 counts its subsystems' users: this one stays up for us whatever the host starts
     // and stops.
-    if (sdl2.InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    if (sdl2.InitSubSystem(sdlInitJoystick) != 0) {
         fprintf(stderr, "virtual_pad: SDL 2's joystick subsystem did not start: %s\n", sdl2.GetError());
         return;
     }
