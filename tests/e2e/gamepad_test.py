@@ -183,6 +183,25 @@ class WithVirtualPad(e2e.HostTest):
         self.assertEqual(self.events("gamepad"), [["1"], ["0"], ["1"]])
         self.finish(host, window)
 
+    def test_a_press_held_through_a_scan_is_released_when_let_go(self):
+        host, window = self.start_pad_host()
+        self.wait_event(host, "gamepad")
+        self.pad("button 0 1")
+        self.assertEqual(self.wait_event(host, "input"), ["0", "1"])
+        # Two of the host's looks for pads go by with the button down, the stick held over.
+        self.pad(f"axis 0 {FULL}")
+        time.sleep(2 * 2.0 + 0.5)
+        self.check_running(host)
+        self.assertEqual(self.events("input"), [["0", "1"]])
+        self.pad("axis 0 0", "button 0 0")
+        self.assertEqual(self.wait_event(host, "input", after=1), ["0", "0"])
+        # The stick let go too: the pointer stops.
+        moves = len(self.events("mouseMove"))
+        self.wait_ticks(host, self.ticks() + 20)
+        self.assertEqual(len(self.events("mouseMove")), moves)
+        self.assertEqual(self.events("gamepad"), [["1"]])
+        self.finish(host, window)
+
     def test_gamepad_off_leaves_the_pad_alone(self):
         host, window = self.start_pad_host(env={"TESSIVAL_GAMEPAD": "off"})
         self.pad("button 0 1", "button 0 0", f"axis 0 {FULL}")
