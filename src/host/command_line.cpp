@@ -80,7 +80,8 @@ constexpr const char* padText =
     "  pad_deadzone = SHARE       of the stick's travel that moves nothing (default 0.15, or 15%)\n"
     "  pad_button_N = NAME        what button N gives (0 to 31)\n"
     "  pad_axis_N = NAME          axis N (0 to 15) as a button past half its travel, for a\n"
-    "                             trigger; a mapped axis 0 or 1 no longer moves the pointer\n"
+    "                             trigger (Linux: 2 left, 5 right; Windows: 2 for both);\n"
+    "                             a mapped axis 0 or 1 no longer moves the pointer\n"
     "  NAME: mouse_left, mouse_right, escape, space, return, p, m or none\n"
     "\n";
 
