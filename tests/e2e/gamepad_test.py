@@ -162,13 +162,18 @@ class WithVirtualPad(e2e.HostTest):
         self.finish(host, window)
 
     def test_unplugging_releases_and_a_new_pad_is_picked_up(self):
-        host, window = self.start_pad_host()
+        # Axis 2 (Linux's left trigger) as the left button, first seen at rest at one end.
+        # SDL 2 itself lets go of a vanished pad's buttons and moves its axes to where they
+        # began, 0 for this one: still past the trigger's threshold, so its release is the
+        # host's own.
+        host, window = self.start_pad_host(env={"TESSIVAL_PAD_AXIS_2": "mouse_left"})
         self.wait_event(host, "gamepad")
-        self.pad("button 4 1", f"axis 0 {FULL}")
-        self.assertEqual(self.wait_event(host, "input"), ["6", "1"])
+        self.pad("button 4 1", "axis 2 -32768", f"axis 2 {FULL}", f"axis 0 {FULL}")
+        self.assertEqual(self.wait_events(host, "input", 2), [["6", "1"], ["0", "1"]])
         self.pad("detach")
         self.assertEqual(self.wait_event(host, "gamepad", after=1), ["0"])
-        self.assertEqual(self.events("input"), [["6", "1"], ["6", "0"]])
+        inputs = self.events("input")
+        self.assertEqual(sorted(inputs[2:]), [["0", "0"], ["6", "0"]], inputs)
         # The host goes on, and the pointer stopped with the pad.
         moves = len(self.events("mouseMove"))
         self.wait_ticks(host, self.ticks() + 20)
@@ -179,7 +184,7 @@ class WithVirtualPad(e2e.HostTest):
         waited = time.monotonic() - attached
         self.assertLess(waited, PICK_UP_LIMIT, f"the new pad took {waited:.2f} s to be picked up")
         self.pad("button 2 1", "button 2 0")
-        self.assertEqual(self.wait_events(host, "input", 4)[2:], [["3", "1"], ["3", "0"]])
+        self.assertEqual(self.wait_events(host, "input", 6)[4:], [["3", "1"], ["3", "0"]])
         self.assertEqual(self.events("gamepad"), [["1"], ["0"], ["1"]])
         self.finish(host, window)
 
