@@ -202,7 +202,7 @@ class DebianPackage(e2e.HostTest):
         result = run(["man", "--warnings", "--local-file", page],
                      env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8"})
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        for heading in ("OPTIONS", "KEYS", "SETTINGS", "ENVIRONMENT", "FILES", "MODULE SEARCH",
+        for heading in ("OPTIONS", "KEYS", "SETTINGS", "GAME PAD", "ENVIRONMENT", "FILES", "MODULE SEARCH",
                         "EXIT STATUS"):
             self.assertIn(f"\n{heading}\n", result.stdout)
         whatis = run(["lexgrog", page])
