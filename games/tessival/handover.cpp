@@ -113,16 +113,28 @@ void fields(GameState& s, Field&& field) {
 
 struct Put {
     Writer& out;
-    void operator()(int& v) { out.i32(v); }
-    void operator()(uint32_t& v) { out.u32(v); }
-    void operator()(float& v) { out.f32(v); }
+    void operator()(int& v) {
+        out.i32(v);
+    }
+    void operator()(uint32_t& v) {
+        out.u32(v);
+    }
+    void operator()(float& v) {
+        out.f32(v);
+    }
 };
 
 struct Get {
     Reader& in;
-    void operator()(int& v) { v = in.i32(); }
-    void operator()(uint32_t& v) { v = in.u32(); }
-    void operator()(float& v) { v = in.f32(); }
+    void operator()(int& v) {
+        v = in.i32();
+    }
+    void operator()(uint32_t& v) {
+        v = in.u32();
+    }
+    void operator()(float& v) {
+        v = in.f32();
+    }
 };
 
 bool within(int value, int low, int high) {
@@ -132,8 +144,8 @@ bool within(int value, int low, int high) {
 // What the drawing and the rules index with must be in range; the rest only looks odd.
 bool plausible(const GameState& s) {
     if (!within(static_cast<int>(s.phase), 0, static_cast<int>(Phase::GameOver)) || !within(s.hue, 0, hueCount - 1) ||
-        !within(s.light, 0, maxLight) || !within(s.flares, 0, maxFlares) || s.level < 1 || s.score < 0 ||
-        s.best < 0 || !within(s.theme, 0, themeCount - 1)) {
+        !within(s.light, 0, maxLight) || !within(s.flares, 0, maxFlares) || s.level < 1 || s.score < 0 || s.best < 0 ||
+        !within(s.theme, 0, themeCount - 1)) {
         return false;
     }
     for (const Wisp& w : s.wisps) {

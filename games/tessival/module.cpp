@@ -186,8 +186,13 @@ public:
         updateSound();
         updatePalette();
         Frame frame{pixels, frameWidth, frameHeight};
-        drawScene(state, frame, demo());
+        drawScene(state, frame, demo(), padOpen);
         cursorVisible = aiming(state) && !demo();
+    }
+
+    // From the host, through GameStub_gamepad.
+    void gamepad(bool open) {
+        padOpen = open;
     }
 
 private:
@@ -327,6 +332,7 @@ private:
     bool played = false;
     bool warnedKeep = false;
     Phase lastPhase = Phase::Title;
+    bool padOpen = false;
 };
 
 // The one game object the module hands out; it lives as long as the module is loaded.
@@ -350,6 +356,11 @@ GAMESTUB_EXPORT int32_t GameStub_saveState(uint8_t* buffer, int32_t capacity, ui
 
 GAMESTUB_EXPORT int32_t GameStub_loadState(const uint8_t* state, int32_t length, uint32_t version) {
     return game.loadState(state, length, version);
+}
+
+// The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.
+GAMESTUB_EXPORT void GameStub_gamepad(int open) {
+    game.gamepad(open != 0);
 }
 
 // The game's part of "tessival --help".

@@ -80,8 +80,7 @@ TEST(Handover, RefusesOtherVersionsLengthsAndRangesAndLeavesTheGameAsItWas) {
         {"a theme that does not exist", packedWith([](GameState& s) { s.theme = 3; }), handoverVersion},
         {"a wisp of size 0", packedWith([](GameState& s) { s.wisps[0] = Wisp{true, 0, 0, 1, 1, 1, 0, 0, 0}; }),
          handoverVersion},
-        {"a phase past the last", packedWith([](GameState& s) { s.phase = static_cast<Phase>(4); }),
-         handoverVersion},
+        {"a phase past the last", packedWith([](GameState& s) { s.phase = static_cast<Phase>(4); }), handoverVersion},
         {"a negative score", packedWith([](GameState& s) { s.score = -1; }), handoverVersion},
     };
     for (const auto& c : cases) {

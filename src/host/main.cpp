@@ -20,6 +20,7 @@
 #include "host/display_mode.h"
 #include "host/error_box.h"
 #include "host/frame_check.h"
+#include "host/gamepad.h"
 #include "host/host_clock.h"
 #include "host/input.h"
 #include "host/log.h"
@@ -102,6 +103,7 @@ struct Loop {
     Screen& screen;
     const Settings& settings;
     HostKeys keys;
+    Gamepad pad;
     bool windowLost = false;
 };
 
@@ -122,8 +124,13 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    Point padPointer;
+    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+        loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (padEvent(loop.pad, event, loop.display.geometry, game))
+            continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
@@ -158,7 +165,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     loop.screen.upload(video);
     loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
     SDL_GL_SwapBuffers();
-    SDL_Delay(framePauseMs);
+    SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
     return true;
 }
 
@@ -189,9 +196,10 @@ void takeNewFrame(GameStub& game, VideoInfo& video, Loop& loop)
 // their GL context still exists. A stop signal ends the loop as a closed window does. Under
 // --watch the watch looks for a new build between frames.
 bool playGame(const Settings& settings, GameStub& game, VideoInfo& video, Display& display, Screen& screen,
-              ModuleWatch* watch)
+              GameStubGamepadFn padNotice, ModuleWatch* watch)
 {
     Loop loop{display, screen, settings};
+    padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
@@ -286,7 +294,10 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display, screen, watch.get());
+    // Under --watch the pad's notices go to whichever version plays.
+    const auto padNotice =
+        watch ? watch->padNotice() : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, padNotice, watch.get());
     SDL_Quit();
     return played ? 0 : 1;
 }

@@ -47,6 +47,7 @@ Reloader::Reloader(ModuleLoader& source, void* current, GameStub* playing, const
 {
     for (int i = 0; i < 4; ++i)
         arguments[i] = args[i];
+    padNotice = reinterpret_cast<GameStubGamepadFn>(loader.find(module, "GameStub_gamepad"));
     armCrashGuard();
 }
 
@@ -120,6 +121,18 @@ void Reloader::tick()
 {
     if (game)
         guarded("tick", [&] { game->tick(); });
+}
+
+void Reloader::gamepad(int open)
+{
+    padOpen = open != 0;
+    tellPad();
+}
+
+void Reloader::tellPad()
+{
+    if (game && padNotice)
+        guarded("GameStub_gamepad", [&] { padNotice(padOpen ? 1 : 0); });
 }
 
 bool Reloader::takeFrameChange()
@@ -247,6 +260,7 @@ ReloadResult Reloader::reload()
     }
     module = copy.module;
     game = fresh;
+    padNotice = reinterpret_cast<GameStubGamepadFn>(loader.find(module, "GameStub_gamepad"));
     ++loaded;
 
     LoadOutcome taken = LoadOutcome::noState;
@@ -256,6 +270,11 @@ ReloadResult Reloader::reload()
     const std::string stateText = stateOutcomeText(saved, taken, state);
     state = SavedState();
 
+    // As after a first init: only a pad that is open is told of.
+    if (padOpen)
+        tellPad();
+    if (!game)
+        return ReloadResult::waiting;
     startAudio(*this);
     if (!game)
         return ReloadResult::waiting;

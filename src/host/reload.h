@@ -98,6 +98,11 @@ public:
     int isDone() override;
     void tick() override;
 
+    // The host opened a game pad (1) or lost it (0): told to the version that plays, if it
+    // exports GameStub_gamepad. A version taken up while a pad is open is told 1 after its
+    // init, so each version hears of the pad as a module that was loaded once would.
+    void gamepad(int open);
+
     // Takes up the new build; the line says what happened.
     ReloadResult reload();
     // True once after the frame (its size or its buffers) changed: ask getVideoInfo again.
@@ -117,10 +122,13 @@ private:
     void keepLastFrame();
     void dropCrashed(const char* call, const std::string& crash);
     void stopSound();
+    void tellPad();
 
     ModuleLoader& loader;
     void* module;
-    GameStub* game;  // null while waiting for a build
+    GameStub* game;                         // null while waiting for a build
+    GameStubGamepadFn padNotice = nullptr;  // the playing version's GameStub_gamepad
+    bool padOpen = false;
     const char* arguments[4];
     char* errorText;
     VideoInfo video = {};

@@ -7,6 +7,19 @@
 #include "host/log.h"
 #include "platform/platform.h"
 
+namespace {
+
+// The reloader that plays: a pad notice is a plain function, with no room for a context.
+Reloader* playingReloader = nullptr;
+
+void forwardPadNotice(int open)
+{
+    if (playingReloader)
+        playingReloader->gamepad(open);
+}
+
+}  // namespace
+
 ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(started)
 {
     if (filePath.empty()) {
@@ -30,6 +43,8 @@ ModuleWatch::ModuleWatch(void* started) : filePath(modulePath(started)), first(s
 
 ModuleWatch::~ModuleWatch()
 {
+    if (playingReloader == reloading.get())
+        playingReloader = nullptr;
     // The reloader unloads the version that plays; the first one, if it never got that far.
     if (!reloading && first)
         unload(first);
@@ -44,7 +59,13 @@ int64_t ModuleWatch::nowMs() const
 GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText)
 {
     reloading = std::make_unique<Reloader>(*this, first, game, args, errorText);
+    playingReloader = reloading.get();
     return *reloading;
+}
+
+GameStubGamepadFn ModuleWatch::padNotice()
+{
+    return forwardPadNotice;
 }
 
 bool ModuleWatch::poll()

@@ -35,6 +35,8 @@ public:
     // build. True when the frame changed (ask the game for it again).
     bool poll();
     const Reloader* reloader() const { return reloading.get(); }
+    // For the pad: a notice that reaches whichever version plays (once play has been called).
+    static GameStubGamepadFn padNotice();
 
     CopyResult loadNew() override;
     void* find(void* module, const char* name) override;

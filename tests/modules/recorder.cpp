@@ -24,6 +24,7 @@
 //                              with the game's instance (the moment it was created, in ns) and
 //                              write "build <name>" after init: for a module reloaded in one run
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
+// The recorder also exports GameStub_gamepad and records each call as "gamepad <open>".
 //
 // Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
 // GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
@@ -120,11 +121,21 @@ GameScript scriptFromEnvironment()
     return script;
 }
 
+RecordingGame& theGame()
+{
+    static RecordingGame game(scriptFromEnvironment());
+    return game;
+}
+
 }  // namespace
 
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
-    static RecordingGame game(scriptFromEnvironment());
-    return &game;
+    return &theGame();
+}
+
+GAMESTUB_EXPORT void GameStub_gamepad(int open)
+{
+    theGame().padNotice(open);
 }
 #endif

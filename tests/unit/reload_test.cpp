@@ -84,6 +84,7 @@ struct Version {
     bool createCrashes = false;
     GameStubSaveStateFn save = nullptr;
     GameStubLoadStateFn load = nullptr;
+    GameStubGamepadFn pad = nullptr;
 };
 
 Version* creating;  // the version whose GameStub_create runs
@@ -135,6 +136,8 @@ public:
             return reinterpret_cast<void*>(v.save);
         if (symbol == "GameStub_loadState")
             return reinterpret_cast<void*>(v.load);
+        if (symbol == "GameStub_gamepad")
+            return reinterpret_cast<void*>(v.pad);
         return nullptr;
     }
     void unload(void* module) override { logCall("unload(" + nameOf(module) + ")"); }
@@ -156,6 +159,15 @@ int32_t loadLevel(const uint8_t* state, int32_t length, uint32_t version)
     logCall("loadState(" + std::to_string(version) + ")");
     loadedState.assign(reinterpret_cast<const char*>(state), size_t(length));
     return version == 2 ? 0 : 1;
+}
+
+void padOfA(int open)
+{
+    logCall("a.gamepad(" + std::to_string(open) + ")");
+}
+void padOfB(int open)
+{
+    logCall("b.gamepad(" + std::to_string(open) + ")");
 }
 
 const char* const args[4] = {"level", nullptr, ".", "fast"};
@@ -233,6 +245,34 @@ TEST_F(Reload, LetsTheOldVersionGoOnlyOnceTheNewOneHasAGameAndStartsItAsTheFirst
     reloader.tick();
     reloader.input(3, 1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"b.tick()", "b.input(3,1)"}));
+}
+
+TEST_F(Reload, PadNoticesReachTheVersionThatPlaysAndANewOneHearsOnlyOfAnOpenPad)
+{
+    loader.versions[0].pad = padOfA;
+    loader.versions[1].pad = padOfB;
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    reloader.gamepad(1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"a.gamepad(1)"}));
+    callLog().clear();
+    ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
+    const std::vector<std::string> sequence = calls();
+    const auto at = [&](const std::string& call) {
+        return std::find(sequence.begin(), sequence.end(), call) - sequence.begin();
+    };
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "b.gamepad(1)"), 1) << ::testing::PrintToString(sequence);
+    EXPECT_LT(at("b.init(4,level,null,.,fast)"), at("b.gamepad(1)"));
+    EXPECT_LT(at("b.gamepad(1)"), at("b.getAudioHook()"));
+    EXPECT_EQ(std::count(sequence.begin(), sequence.end(), "a.gamepad(1)"), 0);
+    callLog().clear();
+    reloader.gamepad(0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"b.gamepad(0)"}));
+    // With the pad gone, the next version hears nothing of it; one without the export, never.
+    callLog().clear();
+    ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
+    reloader.gamepad(1);
+    for (const std::string& call : calls())
+        EXPECT_EQ(call.find("gamepad"), std::string::npos) << call;
 }
 
 TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
