@@ -6,6 +6,7 @@ running and the next good build plays; a hundred reloads leave the process's des
 mappings and memory as they were; the bundled game goes on with its score after a rebuild."""
 
 import os
+import re
 import shutil
 import time
 
@@ -202,6 +203,8 @@ class Reload(HostTest):
         end = measure()
         print(f"\nafter 2 reloads: {start[0]} fds, {start[1]} mappings, {start[2]} KiB resident; "
               f"after 102: {end[0]} fds, {end[1]} mappings, {end[2]} KiB resident")
+        took = sorted(int(m.group(1)) for m in re.finditer(r"reloaded the game module .* in (\d+) ms", host.stderr()))
+        print(f"reload times: median {took[len(took) // 2]} ms, longest {took[-1]} ms")
         self.assertEqual(end[0], start[0], "open file descriptors")
         self.assertLessEqual(abs(end[1] - start[1]), 8, "mappings")
         self.assertLessEqual(end[2] - start[2], 8 * 1024, "resident KiB")
