@@ -175,6 +175,22 @@ class Reload(HostTest):
         self.close_window(window)
         self.assert_status(host, 0)
 
+    def test_a_module_that_stays_in_memory_still_reloads_and_says_so_once(self):
+        shutil.copy(os.path.join(self.module_dir("stays-loaded"), "tessival.so"), self.module)
+        host, window = self.watch()
+        warning = "tessival: --watch: the game module stays in memory after its unload"
+        # Said at the start already: the file the host found stays loaded beside its copy.
+        poll(lambda: warning in host.stderr(), "the warning")
+        for build, stage in (("build-b", 2), ("stays-loaded", 0), ("recorder", 0)):
+            with self.subTest(build=build):
+                seen = len(self.lines(host))
+                self.install(build)
+                self.wait_line(host, "tessival: reloaded the game module", seen)
+                self.wait_picture(window, (400, 240) if build == "build-b" else (320, 200), stage)
+        self.assertEqual(host.stderr().count(warning), 1, host.stderr())
+        self.close_window(window)
+        self.assert_status(host, 0)
+
     def test_a_hundred_reloads_leave_descriptors_mappings_and_memory_flat(self):
         host, window = self.watch({"RECORDER_AUDIO": "pattern"}, limit=240)
         with open(f"/proc/{host.process.pid}/task/{host.process.pid}/children") as f:

@@ -33,7 +33,7 @@
 // the environment cannot tell them apart by: TESSIVAL_BUILD_NAME names the build,
 // TESSIVAL_FRAME=WxH sets its frame size, TESSIVAL_START_STAGE shows that stage's picture from
 // the first tick, TESSIVAL_INIT_FAILS makes init fail with a message, TESSIVAL_CRASH_TICK=n
-// crashes tick n.
+// crashes tick n, TESSIVAL_STAYS_LOADED (g++ on Linux) makes a library the loader cannot unload.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,4 +138,19 @@ GAMESTUB_EXPORT void GameStub_gamepad(int open)
 {
     theGame().padNotice(open);
 }
+
+#if defined(TESSIVAL_STAYS_LOADED)
+// The static of an inline function: g++ (without -fno-gnu-unique) makes it a unique symbol,
+// and the loader then keeps the library in memory after its unload.
+inline int& loadCount()
+{
+    static int count = 0;
+    return count;
+}
+
+GAMESTUB_EXPORT int GameStub_loads()
+{
+    return ++loadCount();
+}
+#endif
 #endif
