@@ -175,6 +175,25 @@ class Reload(HostTest):
         self.close_window(window)
         self.assert_status(host, 0)
 
+    def test_fifty_builds_in_ten_seconds_end_in_the_last_one_and_no_half_written_file(self):
+        host, window = self.watch()
+        seen = len(self.lines(host))
+        started = time.monotonic()
+        for n in range(50):
+            # Each rewritten in place in four writes 40 ms apart: half-written for 160 ms.
+            self.install("build-b" if n % 2 == 0 else "recorder", in_place=True)
+            time.sleep(max(0.0, started + 0.2 * (n + 1) - time.monotonic()))
+        self.check_running(host)
+        # The last one is build-b's sibling, the recorder: its picture, once it has settled.
+        self.wait_picture(window, (320, 200), 0)
+        time.sleep(0.5)
+        burst = self.lines(host)[seen:]
+        for line in burst:
+            self.assertIn("tessival: reloaded the game module", line, f"a half-written file was tried: {burst}")
+        self.assertTrue(burst, "the last build was taken up")
+        self.close_window(window)
+        self.assert_status(host, 0)
+
     def test_a_module_that_stays_in_memory_still_reloads_and_says_so_once(self):
         shutil.copy(os.path.join(self.module_dir("stays-loaded"), "tessival.so"), self.module)
         host, window = self.watch()
