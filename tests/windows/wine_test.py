@@ -294,6 +294,15 @@ class WindowsProgramTest(unittest.TestCase):
         inits = [line[:-1] for line in read_record(folder) if line[0] == "init"]
         self.assertEqual(len(inits), 2, inits)
         self.assertEqual(inits[0], inits[1], "the same arguments")
+
+        # A build that crashes in its fifth tick: the host says so and waits; the next one plays.
+        for build, line in (("crash-tick", r"tessival: the game crashed: in tick: \S.*; waiting for the next build"),
+                            ("recorder", r"tessival: reloaded the game module \(version 4 of this run\)")):
+            shutil.copy(os.path.join(config.build, "test-modules", build, "tessival.dll"), dll + ".new")
+            os.replace(dll + ".new", dll)
+            poll(lambda: re.search(line, run.stderr()) or not run.running(), f"the line {line!r}", limit=10)
+            self.assertTrue(run.running(), f"the host ended; stderr:\n{run.stderr()}")
+        self.assert_picture(window, (640, 480))
         session.close_window(window)
         self.assert_status(run, 0)
 
