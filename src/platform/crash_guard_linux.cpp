@@ -19,6 +19,9 @@ constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t handlerStackSize = 256 * 1024;
 
 bool armed = false;
+// The handler's stack, kept here so that it is plainly still in use (and no leak checker
+// takes it for lost): the handler may need it until the process ends.
+void* handlerStack = nullptr;
 pthread_t guardThread;
 sigjmp_buf recovery;
 volatile sig_atomic_t guarding = 0;
@@ -60,8 +63,8 @@ void armCrashGuard()
     guardThread = pthread_self();
     stack_t stack;
     memset(&stack, 0, sizeof stack);
-    // Never freed: the handler may need it until the process ends.
-    stack.ss_sp = malloc(handlerStackSize);
+    handlerStack = malloc(handlerStackSize);
+    stack.ss_sp = handlerStack;
     stack.ss_size = handlerStackSize;
     if (stack.ss_sp)
         sigaltstack(&stack, nullptr);
