@@ -381,6 +381,15 @@ extern "C" void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLin
     __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
+void addConvertContext()
+{
+    const char* forced = getenv("TESSIVAL_CONVERT");
+    benchmark::AddCustomContext("convert_path", convertPathName(chosenRowConverter().path));
+    benchmark::AddCustomContext("convert_forced", forced ? forced : "");
+    const bool vbmi = processorRuns(ConvertPath::avx512vbmi, processorFeatures());
+    benchmark::AddCustomContext("avx512vbmi", vbmi ? "yes" : "no");
+}
+
 void registerPeerRows()
 {
     for (FrameSize size : frameSizes) {

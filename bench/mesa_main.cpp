@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     }
     benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
+    addConvertContext();
     registerPeerRows();
     registerUploadRows();
     benchmark::RunSpecifiedBenchmarks();
