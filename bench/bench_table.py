@@ -16,8 +16,8 @@ is missed, 0 otherwise.
 import json
 import sys
 
-ROW_ORDER = ["convertFrame", "convert_reference", "convert_sse2", "convert_avx2", "convert_avx512vbmi",
-             "placement_sse2", "sdl_blit", "upload_unchanged", "upload_one_band", "upload_every_band",
+ROW_ORDER = ["convertFrame", "convert_reference", "convert_sse2", "convert_avx512vbmi",
+             "placement_sse2", "placement_sse2_default", "sdl_blit", "upload_unchanged", "upload_one_band", "upload_every_band",
              "upload_new_palette", "upload_same_palette", "upload_whole_texture"]
 FLOORS = [("readwrite", "floor: read+write"), ("memcpy", "floor: memcpy"), ("memcmp", "floor: memcmp")]
 
@@ -41,6 +41,9 @@ VBMI_TARGETS = [
     ("upload_every_band", "width", 0.35, "sdl", "AVX-512 VBMI: every band changed <= 0.35 x SDL blit"),
 ]
 PADS = [0, 16, 32, 48]
+# The placed copies: built with the path's alignment flags (judged), and with the compiler's
+# default alignment (shown only, to say what the flags take away here).
+PLACED_KINDS = {"placement_sse2": "aligned", "placement_sse2_default": "default"}
 
 
 def seconds(entry):
@@ -116,7 +119,7 @@ def print_line(rows, size, pitch, name, time, entry, own_spread=True):
     w, h = size.split("x")
     mbps = int(w) * int(h) * 2 / time / 1e6
     shown_spread = spread(entry) if own_spread else "-"
-    print(f"  {size:<10}{pitch if pitch else '':>6}  {name:<24}{time * 1e6:>10.1f}{shown_spread:>8}{mbps:>10.0f}"
+    print(f"  {size:<10}{pitch if pitch else '':>6}  {name:<34}{time * 1e6:>10.1f}{shown_spread:>8}{mbps:>10.0f}"
           f"{fmt(ratio_of(rows, time, ('sdl_blit', size, pitch)), '.3f') if pitch else '':>8}"
           f"{fmt(ratio_of(rows, time, ('readwrite', size, None)), '.2f'):>8}"
           f"{fmt(ratio_of(rows, time, ('memcpy', size, None)), '.2f'):>10}"
@@ -131,7 +134,7 @@ def print_table(title, context, rows):
         print(f"  ({extra})")
     print(f"  Medians of {repetitions(rows)} repetitions; spread: slowest minus fastest repetition,"
           " over the median")
-    header = (f"  {'size':<10}{'pitch':>6}  {'row':<24}{'time us':>10}{'spread':>8}{'out MB/s':>10}"
+    header = (f"  {'size':<10}{'pitch':>6}  {'row':<34}{'time us':>10}{'spread':>8}{'out MB/s':>10}"
               f"{'x SDL':>8}{'x r+w':>8}{'x memcpy':>10}{'x memcmp':>10}{'texels B/upload':>17}")
     print(header)
     print("  " + "-" * (len(header) - 2))
@@ -141,10 +144,11 @@ def print_table(title, context, rows):
                 entry = rows.get((row, size, pitch))
                 if not entry:
                     continue
-                if row == "placement_sse2":
+                if row in PLACED_KINDS:
                     for pad, time in placed_times(entry).items():
                         offset = int(entry.get(f"pad{pad}_offset", -1))
-                        print_line(rows, size, pitch, f"sse2 pad {pad} (at {offset} mod 64)", time, entry, False)
+                        name = f"sse2 {PLACED_KINDS[row]} pad {pad} (at {offset} mod 64)"
+                        print_line(rows, size, pitch, name, time, entry, False)
                     continue
                 print_line(rows, size, pitch, row, seconds(entry), entry)
         for floor, name in FLOORS:

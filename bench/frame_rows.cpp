@@ -186,10 +186,10 @@ void runConvertPath(benchmark::State& state, FrameSize size, int pitch, ConvertP
     setOutputBytes(state, size);
 }
 
-// The SSE2 conversion from each of its copies behind pads, in turn within every iteration so
+// The SSE2 conversion from each of the copies behind pads, in turn within every iteration so
 // that other work on the machine slows them alike. Reports each copy's median time per frame
 // and where its code starts relative to a 64-byte boundary.
-void runPlacement(benchmark::State& state, FrameSize size)
+void runPlacement(benchmark::State& state, FrameSize size, const PlacedCopies& placedCopies)
 {
     const Frames& frames = framesFor(size);
     const std::vector<uint16_t> table = palette565(frames.paletteA);
@@ -265,7 +265,7 @@ void runReadWriteFloor(benchmark::State& state, FrameSize size)
 {
     const CpuFeatures features = processorFeatures();
     void (*widen)(const uint8_t*, size_t, uint16_t*) = features.avx512bw ? widenAvx512
-                                                       : features.avx2   ? widenAvx2
+                                                       : __builtin_cpu_supports("avx2") ? widenAvx2
                                                                          : widenSse2;
     const std::vector<uint8_t>& frame = framesFor(size).a;
     std::vector<uint16_t> out(frame.size());
@@ -416,12 +416,15 @@ void registerConvertRows()
                                          [=](benchmark::State& state) { runConvert(state, size, pitch); });
         }
         const int pitch = pitchFor(size, false);
-        for (ConvertPath path : {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx2, ConvertPath::avx512vbmi})
+        for (ConvertPath path : {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx512vbmi})
             benchmark::RegisterBenchmark(
                 rowName((std::string("convert_") + convertPathName(path)).c_str(), size, pitch).c_str(),
                 [=](benchmark::State& state) { runConvertPath(state, size, pitch, path); });
         benchmark::RegisterBenchmark(rowName("placement_sse2", size, pitch).c_str(),
-                                     [=](benchmark::State& state) { runPlacement(state, size); });
+                                     [=](benchmark::State& state) { runPlacement(state, size, alignedCopies); });
+        benchmark::RegisterBenchmark(
+            rowName("placement_sse2_default", size, pitch).c_str(),
+            [=](benchmark::State& state) { runPlacement(state, size, defaultAlignedCopies); });
     }
 }
 

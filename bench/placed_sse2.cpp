@@ -1,7 +1,7 @@
 // placed_sse2.cpp: the SSE2 row conversion once more, behind a pad of TESSIVAL_PAD bytes.
 //
-// Built several times into the benchmark with different pads, each time with the same flags
-// as the path itself and with -fno-toplevel-reorder, so that the pad really comes first in the
+// Built several times into the benchmark with different pads, with the path's own alignment
+// flags and without them, each time with -fno-toplevel-reorder, so that the pad really comes first in the
 // object's code: each copy then starts where the pad leaves it unless the alignment flags move
 // it. Timing the copies side by side shows whether the conversion's speed depends on where its
 // loop lands.

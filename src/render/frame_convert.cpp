@@ -20,12 +20,10 @@ bool convertRowPlain(const uint8_t* source, int w, const ConvertTable& table, ui
 const RowConverter converters[] = {
     {ConvertPath::reference, convertRowPlain<false>, convertRowPlain<true>},
     {ConvertPath::sse2, convertRowSse2, convertRowSse2Compare},
-    {ConvertPath::avx2, convertRowAvx2, convertRowAvx2Compare},
     {ConvertPath::avx512vbmi, convertRowAvx512Vbmi, convertRowAvx512VbmiCompare},
 };
 
-constexpr ConvertPath allPaths[] = {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx2,
-                                    ConvertPath::avx512vbmi};
+constexpr ConvertPath allPaths[] = {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx512vbmi};
 
 }  // namespace
 
@@ -44,7 +42,6 @@ CpuFeatures processorFeatures()
     __builtin_cpu_init();
     CpuFeatures features;
     features.sse2 = __builtin_cpu_supports("sse2");
-    features.avx2 = __builtin_cpu_supports("avx2");
     features.avx512f = __builtin_cpu_supports("avx512f");
     features.avx512bw = __builtin_cpu_supports("avx512bw");
     features.avx512vbmi = __builtin_cpu_supports("avx512vbmi");
@@ -56,7 +53,6 @@ const char* convertPathName(ConvertPath path)
     switch (path) {
     case ConvertPath::reference: return "reference";
     case ConvertPath::sse2: return "sse2";
-    case ConvertPath::avx2: return "avx2";
     case ConvertPath::avx512vbmi: return "avx512vbmi";
     }
     return "?";
@@ -67,7 +63,6 @@ bool processorRuns(ConvertPath path, const CpuFeatures& features)
     switch (path) {
     case ConvertPath::reference: return true;
     case ConvertPath::sse2: return features.sse2;
-    case ConvertPath::avx2: return features.sse2 && features.avx2;
     case ConvertPath::avx512vbmi: return features.sse2 && features.avx512f && features.avx512bw && features.avx512vbmi;
     }
     return false;
@@ -75,7 +70,8 @@ bool processorRuns(ConvertPath path, const CpuFeatures& features)
 
 ConvertPath bestConvertPath(const CpuFeatures& features)
 {
-    // Not AVX2: its lookups are the SSE2 path's, and its wider stores measured no faster.
+    // No AVX2 path: on an AMD Zen 3 without AVX-512, the SSE2 lookups with 32-byte stores took
+    // 1.2-1.3 times the SSE2 path's time, and 32-bit gathers 1.8 times.
     for (ConvertPath path : {ConvertPath::avx512vbmi, ConvertPath::sse2})
         if (processorRuns(path, features))
             return path;

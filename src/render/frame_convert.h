@@ -8,29 +8,14 @@
 #ifndef TESSIVAL_FRAME_CONVERT_H
 #define TESSIVAL_FRAME_CONVERT_H
 
-#include <stddef.h>
-#include <stdint.h>
-
 #include <string>
 
-// One palette in every form a path reads.
-struct ConvertTable {
-    uint32_t wide[256];             // each RGB565 colour in 32 bits: a single load into a register
-    alignas(64) uint8_t low[256];   // the colours' low bytes, four 64-byte vectors
-    alignas(64) uint8_t high[256];  // their high bytes
-};
+#include "render/frame_convert_table.h"
 
 // Fills table from 256 RGB565 colours.
 void fillConvertTable(const uint16_t* palette565, ConvertTable& table);
 
-// Writes w (even, >= 0) indices from source through table into dest as RGB565. With keep, the
-// indices are also copied there as they are read. The comparing form also says whether any
-// texel differs from what dest held before; the other returns false. Reads no byte of source
-// past w and writes no texel of dest past w.
-using ConvertRowFunction = bool (*)(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest,
-                                    uint8_t* keep);
-
-enum class ConvertPath { reference, sse2, avx2, avx512vbmi };
+enum class ConvertPath { reference, sse2, avx512vbmi };
 
 struct RowConverter {
     ConvertPath path;
@@ -41,7 +26,6 @@ struct RowConverter {
 // The processor features the paths need.
 struct CpuFeatures {
     bool sse2 = false;
-    bool avx2 = false;
     bool avx512f = false;
     bool avx512bw = false;
     bool avx512vbmi = false;
@@ -50,7 +34,7 @@ struct CpuFeatures {
 // What this processor (and its operating system, which must save the wider registers) supports.
 CpuFeatures processorFeatures();
 
-// "reference", "sse2", "avx2", "avx512vbmi".
+// "reference", "sse2", "avx512vbmi".
 const char* convertPathName(ConvertPath path);
 // Whether a processor with these features can run path.
 bool processorRuns(ConvertPath path, const CpuFeatures& features);

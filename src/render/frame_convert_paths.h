@@ -4,12 +4,10 @@
 #ifndef TESSIVAL_FRAME_CONVERT_PATHS_H
 #define TESSIVAL_FRAME_CONVERT_PATHS_H
 
-#include "render/frame_convert.h"
+#include "render/frame_convert_table.h"
 
 bool convertRowSse2(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep);
 bool convertRowSse2Compare(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep);
-bool convertRowAvx2(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep);
-bool convertRowAvx2Compare(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep);
 bool convertRowAvx512Vbmi(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep);
 bool convertRowAvx512VbmiCompare(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest,
                                  uint8_t* keep);

@@ -18,8 +18,7 @@ protected:
     const RowConverter& converter() const { return rowConverter(GetParam()); }
 };
 
-constexpr ConvertPath everyConvertPath[] = {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx2,
-                                            ConvertPath::avx512vbmi};
+constexpr ConvertPath everyConvertPath[] = {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx512vbmi};
 
 inline std::string convertPathParamName(const testing::TestParamInfo<ConvertPath>& info)
 {

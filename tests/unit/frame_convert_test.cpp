@@ -150,7 +150,6 @@ CpuFeatures features(const std::string& names)
     std::istringstream words(names);
     for (std::string word; words >> word;) {
         f.sse2 = f.sse2 || word == "sse2";
-        f.avx2 = f.avx2 || word == "avx2";
         f.avx512f = f.avx512f || word == "avx512f";
         f.avx512bw = f.avx512bw || word == "avx512bw";
         f.avx512vbmi = f.avx512vbmi || word == "avx512vbmi";
@@ -175,16 +174,16 @@ TEST(ConvertPathChoice, TakesTheBestPathTheProcessorRunsUnlessForced)
         {"sse2", nullptr, ConvertPath::sse2, ""},
         {"", nullptr, ConvertPath::reference, ""},
         {vbmi, "sse2", ConvertPath::sse2, ""},
-        {vbmi, "avx2", ConvertPath::avx2, ""},
+        {vbmi, "avx2", ConvertPath::avx512vbmi,
+         "TESSIVAL_CONVERT: \"avx2\" is not one of reference, sse2, avx512vbmi; using avx512vbmi"},
         {vbmi, "reference", ConvertPath::reference, ""},
-        {"sse2 avx2", "avx2", ConvertPath::avx2, ""},
         {"sse2 avx2", "avx512vbmi", ConvertPath::sse2,
          "TESSIVAL_CONVERT: this processor has no avx512vbmi; using sse2"},
-        {"sse2", "avx2", ConvertPath::sse2, "TESSIVAL_CONVERT: this processor has no avx2; using sse2"},
-        {vbmi, "AVX2", ConvertPath::avx512vbmi,
-         "TESSIVAL_CONVERT: \"AVX2\" is not one of reference, sse2, avx2, avx512vbmi; using avx512vbmi"},
+        {"sse2", "avx512vbmi", ConvertPath::sse2, "TESSIVAL_CONVERT: this processor has no avx512vbmi; using sse2"},
+        {vbmi, "AVX512VBMI", ConvertPath::avx512vbmi,
+         "TESSIVAL_CONVERT: \"AVX512VBMI\" is not one of reference, sse2, avx512vbmi; using avx512vbmi"},
         {"sse2", "fast", ConvertPath::sse2,
-         "TESSIVAL_CONVERT: \"fast\" is not one of reference, sse2, avx2, avx512vbmi; using sse2"},
+         "TESSIVAL_CONVERT: \"fast\" is not one of reference, sse2, avx512vbmi; using sse2"},
     };
     for (const auto& c : cases) {
         const std::string what = "features \"" + c.features + "\", TESSIVAL_CONVERT " +
@@ -216,7 +215,6 @@ TEST(ConvertPathChoice, ProcessorFeaturesAgreeWithWhatTheKernelLists)
     auto listed = [&](const char* name) { return flags.find(std::string(" ") + name + " ") != std::string::npos; };
     const CpuFeatures found = processorFeatures();
     EXPECT_EQ(found.sse2, listed("sse2"));
-    EXPECT_EQ(found.avx2, listed("avx2"));
     EXPECT_EQ(found.avx512f, listed("avx512f"));
     EXPECT_EQ(found.avx512bw, listed("avx512bw"));
     EXPECT_EQ(found.avx512vbmi, listed("avx512vbmi"));
@@ -245,7 +243,7 @@ TEST(ConvertPathChoiceDeathTest, TheVariableForcesAPathOnceAndWarnsOfOneItCannot
     EXPECT_EXIT(chooseWith("reference"), testing::ExitedWithCode(int(ConvertPath::reference)), "^$");
     EXPECT_EXIT(chooseWith("sse2"), testing::ExitedWithCode(int(ConvertPath::sse2)), "^$");
     EXPECT_EXIT(chooseWith("bogus"), testing::ExitedWithCode(int(bestConvertPath(here))),
-                "^tessival: TESSIVAL_CONVERT: \"bogus\" is not one of reference, sse2, avx2, avx512vbmi; using " +
+                "^tessival: TESSIVAL_CONVERT: \"bogus\" is not one of reference, sse2, avx512vbmi; using " +
                     best + "\n$");
     if (processorRuns(ConvertPath::avx512vbmi, here))
         EXPECT_EXIT(chooseWith("avx512vbmi"), testing::ExitedWithCode(int(ConvertPath::avx512vbmi)), "^$");
