@@ -264,9 +264,9 @@ void widenSse2(const uint8_t* from, size_t n, uint16_t* to)
 void runReadWriteFloor(benchmark::State& state, FrameSize size)
 {
     const CpuFeatures features = processorFeatures();
-    void (*widen)(const uint8_t*, size_t, uint16_t*) = features.avx512bw ? widenAvx512
+    void (*widen)(const uint8_t*, size_t, uint16_t*) = features.avx512bw                ? widenAvx512
                                                        : __builtin_cpu_supports("avx2") ? widenAvx2
-                                                                         : widenSse2;
+                                                                                        : widenSse2;
     const std::vector<uint8_t>& frame = framesFor(size).a;
     std::vector<uint16_t> out(frame.size());
     for (auto _ : state) {
@@ -321,10 +321,10 @@ constexpr UploadRow uploadRows[] = {
 void runUpload(benchmark::State& state, FrameSize size, bool powerOfTwo, Change change)
 {
     const Frames& frames = framesFor(size);
-    // The texture's pitch follows the flag; the benchmark sets it both ways on purpose.
-    npotSupported = !powerOfTwo;
     allocationsBeforeFailure = change == Change::wholeTexture ? 1 : -1;
     ScreenTexture texture;
+    // The texture's pitch follows the flag; the benchmark sets it both ways on purpose.
+    texture.npot = !powerOfTwo;
     texture.setPalette(frames.paletteA.data());
     texture.upload(frames.a.data(), size.w, size.h);
     allocationsBeforeFailure = -1;
@@ -422,9 +422,8 @@ void registerConvertRows()
                 [=](benchmark::State& state) { runConvertPath(state, size, pitch, path); });
         benchmark::RegisterBenchmark(rowName("placement_sse2", size, pitch).c_str(),
                                      [=](benchmark::State& state) { runPlacement(state, size, alignedCopies); });
-        benchmark::RegisterBenchmark(
-            rowName("placement_sse2_default", size, pitch).c_str(),
-            [=](benchmark::State& state) { runPlacement(state, size, defaultAlignedCopies); });
+        benchmark::RegisterBenchmark(rowName("placement_sse2_default", size, pitch).c_str(),
+                                     [=](benchmark::State& state) { runPlacement(state, size, defaultAlignedCopies); });
     }
 }
 

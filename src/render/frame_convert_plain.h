@@ -11,8 +11,7 @@ namespace {
 
 // Texels from x (even) to w, as ConvertRowFunction describes.
 template <bool compare>
-inline bool convertPairsFrom(int x, const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest,
-                             uint8_t* keep)
+inline bool convertPairsFrom(int x, const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest, uint8_t* keep)
 {
     bool differs = false;
     for (; x < w; x += 2) {

@@ -25,7 +25,7 @@ inline std::string convertPathParamName(const testing::TestParamInfo<ConvertPath
     return convertPathName(info.param);
 }
 
-#define TESSIVAL_INSTANTIATE_FOR_EVERY_PATH(fixture) \
+#define TESSIVAL_INSTANTIATE_FOR_EVERY_PATH(fixture)                                                                   \
     INSTANTIATE_TEST_SUITE_P(EveryPath, fixture, testing::ValuesIn(everyConvertPath), convertPathParamName)
 
 #endif

@@ -243,8 +243,8 @@ TEST(ConvertPathChoiceDeathTest, TheVariableForcesAPathOnceAndWarnsOfOneItCannot
     EXPECT_EXIT(chooseWith("reference"), testing::ExitedWithCode(int(ConvertPath::reference)), "^$");
     EXPECT_EXIT(chooseWith("sse2"), testing::ExitedWithCode(int(ConvertPath::sse2)), "^$");
     EXPECT_EXIT(chooseWith("bogus"), testing::ExitedWithCode(int(bestConvertPath(here))),
-                "^tessival: TESSIVAL_CONVERT: \"bogus\" is not one of reference, sse2, avx512vbmi; using " +
-                    best + "\n$");
+                "^tessival: TESSIVAL_CONVERT: \"bogus\" is not one of reference, sse2, avx512vbmi; using " + best +
+                    "\n$");
     if (processorRuns(ConvertPath::avx512vbmi, here))
         EXPECT_EXIT(chooseWith("avx512vbmi"), testing::ExitedWithCode(int(ConvertPath::avx512vbmi)), "^$");
     else

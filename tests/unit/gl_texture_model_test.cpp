@@ -16,8 +16,8 @@
 #include "call_log.h"
 #include "convert_path_param.h"
 #include "fake_gl.h"
-#include "host/game_stub.h"
 #include "render/frame_convert.h"
+#include "tessival/game_stub.h"
 #include "render/gl_texture.h"
 
 namespace {
@@ -25,6 +25,7 @@ namespace {
 constexpr int bandRows = frameBandRows;
 
 struct Model {
+    bool npot = false;
     std::vector<uint16_t> palette = std::vector<uint16_t>(256, 0);
     std::vector<uint16_t> texels, shadow;
     int texWidth = 0, texHeight = 0;
@@ -40,8 +41,8 @@ struct Model {
     {
         const bool first = texels.empty();
         if (first) {
-            texWidth = npotSupported ? w : nextPowerOfTwo(w);
-            texHeight = npotSupported ? h : nextPowerOfTwo(h);
+            texWidth = npot ? w : nextPowerOfTwo(w);
+            texHeight = npot ? h : nextPowerOfTwo(h);
             texels.assign(size_t(texWidth) * texHeight, 0);
         }
         for (int y = 0; y < h; ++y)
@@ -91,7 +92,6 @@ void runRandomly(const RowConverter& converter, unsigned seed, bool npot, int w,
     callLog().clear();
     fakeGlReset();
     fakeGlRecording = true;
-    npotSupported = npot;
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
 
@@ -101,6 +101,7 @@ void runRandomly(const RowConverter& converter, unsigned seed, bool npot, int w,
     ScreenTexture screen;
     screen.converter = &converter;
     Model model;
+    screen.npot = model.npot = npot;
     for (int step = 0; step < 400; ++step) {
         const int action = below(20);
         if (action < 2) {
@@ -126,7 +127,6 @@ void runRandomly(const RowConverter& converter, unsigned seed, bool npot, int w,
         if (testing::Test::HasFatalFailure())
             return;
     }
-    npotSupported = false;
 }
 
 TEST_P(ScreenTextureModel, RandomRunsMatchThePlainAlgorithm)
@@ -212,11 +212,11 @@ TEST_P(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
                 callLog().clear();
                 fakeGlReset();
                 fakeGlRecording = true;
-                npotSupported = npot;
                 Scene scene(w);
                 ScreenTexture screen;
                 screen.converter = &converter();
                 Model model;
+                screen.npot = model.npot = npot;
                 screen.setPalette(scene.rgb.data());
                 model.setPalette(scene.rgb);
                 screen.upload(scene.frame.data(), scene.w, Scene::h);
@@ -239,7 +239,6 @@ TEST_P(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
                     expectTextureHolds(screen, model.shadow, when);
                 }
             }
-    npotSupported = false;
 }
 
 TESSIVAL_INSTANTIATE_FOR_EVERY_PATH(ScreenTextureModel);
