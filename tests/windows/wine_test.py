@@ -69,6 +69,16 @@ def red_pixels(shot, width):
     return count
 
 
+def processor_has_avx512vbmi():
+    """Whether the kernel lists what the byte-permute conversion needs, for the first processor."""
+    with open("/proc/cpuinfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("flags"):
+                flags = line.split(":", 1)[1].split()
+                return all(name in flags for name in ("avx512f", "avx512bw", "avx512vbmi"))
+    return False
+
+
 class WindowsProgramTest(unittest.TestCase):
 
     def setUp(self):
@@ -150,6 +160,25 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
+
+    def test_the_frame_conversion_is_chosen_by_the_processor_and_can_be_forced(self):
+        # The picture is exact whichever path converts it. The warning for a name the program
+        # cannot take names the path it took instead: the best this processor has.
+        best = "avx512vbmi" if processor_has_avx512vbmi() else "sse2"
+        said = "tessival: TESSIVAL_CONVERT: "
+        unknown = f'{said}"fast" is not one of reference, sse2, avx512vbmi; using {best}\n'
+        lacking = "" if best == "avx512vbmi" else f"{said}this processor has no avx512vbmi; using sse2\n"
+        cases = [(None, ""), ("reference", ""), ("sse2", ""), ("fast", unknown), ("avx512vbmi", lacking)]
+        folder = self.install("recorder")
+        for value, warning in cases:
+            with self.subTest(TESSIVAL_CONVERT=value):
+                env = {"TESSIVAL_CONVERT": value} if value else {}
+                run = self.start(folder, [windows_path(folder)], env)
+                window = session.wait_window(run)
+                self.assert_picture(window, (640, 480))
+                session.close_window(window)
+                self.assert_status(run, 0)
+                self.assertEqual(run.stderr(), warning)
 
     def unix_path(self, path):
         return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
