@@ -12,7 +12,10 @@
 #define TESSIVAL_STRING2(x) #x
 #define TESSIVAL_STRING(x) TESSIVAL_STRING2(x)
 
-asm(".text\n\t.balign 64\n\t.skip " TESSIVAL_STRING(TESSIVAL_PAD) ", 0xcc\n");
+asm(".text\n\t.balign 64\n");
+#if TESSIVAL_PAD > 0
+asm(".text\n\t.skip " TESSIVAL_STRING(TESSIVAL_PAD) ", 0xcc\n");
+#endif
 
 bool TESSIVAL_PLACED_NAME(const uint8_t* source, int w, const ConvertTable& table, uint16_t* dest, uint8_t* keep)
 {
