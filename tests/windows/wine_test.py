@@ -174,11 +174,26 @@ class WindowsProgramTest(unittest.TestCase):
             with self.subTest(TESSIVAL_CONVERT=value):
                 env = {"TESSIVAL_CONVERT": value} if value else {}
                 run = self.start(folder, [windows_path(folder)], env)
-                window = session.wait_window(run)
-                self.assert_picture(window, (640, 480))
+
+                def exact_picture():
+                    """The program's window once it shows the exact test picture."""
+                    if not run.running():
+                        raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                             f"stderr:\n{run.stderr()}")
+                    for window in session.windows():
+                        try:
+                            shot = session.screenshot(window)
+                        except AssertionError:
+                            continue  # gone between the search and the shot: SDL replaced it
+                        if [(shot.width, shot.height)] + picture_mismatches(shot, GAME_SIZE, 0) == [(640, 480)]:
+                            return window
+                    return None
+                window = poll(exact_picture, "the exact test picture at 640x480", limit=10)
                 session.close_window(window)
                 self.assert_status(run, 0)
                 self.assertEqual(run.stderr(), warning)
+                # The next run must not find this one's window while Wine takes it down.
+                poll(lambda: window not in session.windows(), f"window {window} gone")
 
     def unix_path(self, path):
         return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
