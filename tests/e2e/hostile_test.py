@@ -3,7 +3,9 @@ signal can do to it: frames it cannot show, damaged module files, LD_LIBRARY_PAT
 mean the current directory, no display, and stop signals while the game is stuck in tick.
 
 Every refusal is one line on stderr starting "tessival: ", status 1, and the game's shutdown
-when its init had succeeded; never a signal or status 0.
+when its init had succeeded; never a signal or status 0. The one exception is a frame off the
+contract's shape rule, which stops the host as a failed assertion does (status 134), after its
+one line.
 """
 
 import os
@@ -44,6 +46,22 @@ class HostileFrames(e2e.HostTest):
                 self.assertRegex(host.stderr(), ONE_LINE.format(line))
                 calls = [event[0] for event in self.record()]
                 self.assertEqual(calls, ["init", "getAudioHook", "getVideoInfo", "shutdown"])
+                self.assertEqual(self.tessival_windows(), [])
+
+    def test_frame_off_the_shape_rule_stops_the_host_with_one_line_before_any_window(self):
+        # The module contract: such a game stops the host as a failed assertion does (status
+        # 134), but with a line that says why, not a line of the host's source.
+        for size, rule in [("321x200", "its width must be even"),
+                           ("320x204", "its height must be a multiple of 8"),
+                           ("7x9", "its width must be even and its height a multiple of 8")]:
+            with self.subTest(size=size):
+                self.clear_record()
+                host = self.start_host(env={"RECORDER_SIZE": size})
+                self.assert_status(host, 134)
+                self.assertRegex(host.stderr(), ONE_LINE.format(
+                    f"the game's frame is {size} pixels; {rule}"))
+                calls = [event[0] for event in self.record()]
+                self.assertEqual(calls, ["init", "getAudioHook", "getVideoInfo"])
                 self.assertEqual(self.tessival_windows(), [])
 
     def test_refusal_still_shows_the_games_message(self):
