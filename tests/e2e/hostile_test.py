@@ -57,7 +57,8 @@ class HostileFrames(e2e.HostTest):
             with self.subTest(size=size):
                 self.clear_record()
                 host = self.start_host(env={"RECORDER_SIZE": size})
-                self.assert_status(host, 134)
+                # Killed by SIGABRT, which timeout(1) passes on as its own: 134 in a shell.
+                self.assert_status(host, -signal.SIGABRT)
                 self.assertRegex(host.stderr(), ONE_LINE.format(
                     f"the game's frame is {size} pixels; {rule}"))
                 calls = [event[0] for event in self.record()]
@@ -178,6 +179,21 @@ class LibraryPath(e2e.HostTest):
                         r"cannot load the game module tessival\.so: .*No such file.*"))
                     self.assertEqual(self.record(), [])
 
+
+    def test_second_start_runs_the_same_host_when_it_was_found_through_path(self):
+        # Started by name through PATH, its argv[0] "tessival" names no file in the current
+        # directory: the second start must go through the running executable itself.
+        alone = os.path.join(self.dir, "alone")
+        work = os.path.join(self.dir, "work")
+        os.mkdir(alone)
+        os.mkdir(work)
+        shutil.copy(e2e.config.host, alone)
+        host = self.start_host(host="tessival", cwd=work, env={
+            "PATH": alone + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "LD_LIBRARY_PATH": self.module_dir("recorder") + ":", "RECORDER_INIT_FAIL": 1})
+        self.assert_status(host, 1)
+        self.assertEqual(host.stderr(), "")
+        self.assertEqual(self.record(), [["init", "4", self.dir, "(null)", ".", "(null)"]])
 
     def test_host_directory_still_follows_the_cleaned_path(self):
         # The real host, whose own directory holds the bundled game: that is found after the
