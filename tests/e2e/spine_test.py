@@ -80,6 +80,19 @@ class ErrorMessage(e2e.HostTest):
         self.assert_status(host, 1)
         self.assertEqual(self.dialogs(), [])
 
+    def test_hundreds_of_lines_scroll_within_the_screen(self):
+        # 255 lines in the 512 bytes of the buffer: about 4000 pixels of text unbounded.
+        host = self.start_host(env={"RECORDER_INIT_FAIL": 1,
+                                    "RECORDER_INIT_TEXT": "line\n" + "x\n" * 253})
+        dialog, _ = self.wait_dialog(host)
+        x, y, width, height = self.placement(dialog)
+        self.assertTrue(0 <= y and y + height <= e2e.SCREEN[1],
+                        f"the dialog at ({x},{y}), {width}x{height}, is not inside the "
+                        f"{e2e.SCREEN[0]}x{e2e.SCREEN[1]} screen")
+        # Its button is on the screen too: Return reaches it.
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
+
     def test_init_failure_without_display_writes_the_message_to_stderr(self):
         host = self.start_host(env={"DISPLAY": None, "RECORDER_INIT_FAIL": 1,
                                     "RECORDER_INIT_TEXT": "No display here."})
