@@ -174,6 +174,7 @@ void drawTitle(const GameState& state, Frame& frame) {
         "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE",
         "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
         "P PAUSES   M MUTES",
+        "F11 FULL SCREEN   F12 SCREENSHOT",  // the host's own keys
     };
     int y = 82;
     for (const char* line : lines) {
@@ -185,11 +186,11 @@ void drawTitle(const GameState& state, Frame& frame) {
         fillDisc(frame, hueLineEnd + 6 + hue * 7, 95, 2, Ink::hue(hue, 5));
     }
     if (blinkOn(state)) {
-        drawCentredText(frame, 138, "PRESS RETURN TO START", Ink::accent, Ink::shadow, 1);
+        drawCentredText(frame, 144, "PRESS RETURN TO START", Ink::accent, Ink::shadow, 1);
     }
     char text[48];
     std::snprintf(text, sizeof text, "THEME %s (SPACE)   ESC QUITS", themeName(state.theme));
-    drawCentredText(frame, 151, text, Ink::text, Ink::shadow, 1);
+    drawCentredText(frame, 157, text, Ink::text, Ink::shadow, 1);
     std::snprintf(text, sizeof text, "BEST %d", state.best);
     drawCentredText(frame, 190, text, Ink::text, Ink::shadow, 1);
 }

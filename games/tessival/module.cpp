@@ -181,7 +181,12 @@ private:
         if (code == KeyReturn) {
             pressReturn(state);
         } else if (code == KeySpace) {
+            const int theme = state.theme;
             pressSpace(state);
+            // A theme is kept the moment it is chosen, not only after a game.
+            if (state.theme != theme) {
+                keep();
+            }
         } else {
             nextHue(state);
         }
@@ -201,7 +206,8 @@ private:
         return ended;
     }
 
-    // Writes the best score and theme after a real game; says once if it cannot.
+    // Writes the best score and theme after a real game or a change of theme; says once if it
+    // cannot.
     void keep() {
         if (demo() || savedPath.empty()) {
             return;

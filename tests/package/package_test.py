@@ -172,12 +172,13 @@ class DebianPackage(e2e.HostTest):
         # The private library needs no ldconfig, and a postrm would keep a removed package as
         # "config-files" until it is purged.
         control = run(["dpkg-deb", "--ctrl-tarfile", package.deb], text=False).stdout
-        members = run(["tar", "-t"], input=control, text=False).stdout.decode().split()
+        members = subprocess.run(["tar", "-t"], input=control, capture_output=True, timeout=TOOL_LIMIT,
+                                 check=True).stdout.decode().split()
         self.assertEqual(sorted(m[2:] if m.startswith("./") else m for m in members if m not in ("./", ".")),
                          ["control", "md5sums"])
 
     def test_installs_and_plays_and_remove_leaves_nothing(self):
-        """Installed with apt for real, as the README says, then removed again."""
+        # Installed with apt for real, as the README says, then removed again.
         if os.geteuid() != 0:
             self.skipTest("installing the package needs root")
         status = run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tessival"])
