@@ -309,6 +309,11 @@ class WindowsProgramTest(unittest.TestCase):
             self.assertIn("Version 2.1", licences["licenses/SDL-COPYING.txt"])
             self.assertTrue(licences["LICENSE.txt"].startswith("MIT License\r\n"))
             self.assertIn("SDL.dll", licences["THIRD-PARTY.txt"])
+            # What a player of the zip has instead of the README and the manual page.
+            how_to = archive.read("HOW-TO-PLAY.txt").decode("utf-8")
+            for needed in ("F11", "Alt+Return", "F12", "%APPDATA%\\Tessival\\tessival.conf",
+                           "Pictures\\Tessival"):
+                self.assertIn(needed, how_to)
             archive.extractall(folder)
 
         run = self.start(folder, ["--demo", "4"])
