@@ -15,7 +15,7 @@
 namespace {
 
 const std::string conf = "/c/tessival.conf";
-const std::string prefix = "tessival: " + conf + ":";
+const std::string prefix = conf + ":";
 const std::string scaleChoices = " is not one of stretch, aspect, integer";
 const std::string relative = " is a relative folder: give its full path, or one from your home as ~/...";
 
@@ -90,7 +90,7 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          {st, li, false, "/kept"},
          {prefix + "1: screenshots: \"shots\"" + relative, prefix + "3: screenshots: \"./here\"" + relative,
           prefix + "4: screenshots: \"~other/x\"" + relative,
-          "tessival: TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
+          "TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
         {"the home folder alone and below it", "screenshots = ~\n", {}, {st, li, false, "~"}, {}},
         {"control bytes and a NUL are shown escaped, and the whole line",
          bytes("filter = \"sh\0arp\x1b[31m\"\n\x1b]0;title\x07 = 1\nscale = a\\b\x7f\xc2\x9b\xff\xc3\xa9\n"
@@ -101,17 +101,17 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
           prefix + "2: unknown key \"\\x1b]0;title\\x07\"",
           prefix + "3: scale: \"a\\\\b\\x7f\\xc2\\x9b\\xff\xc3\xa9\"" + scaleChoices,
           prefix + "4: \"no\\x09equals \\x01 sign\" is not of the form key = value",
-          "tessival: TESSIVAL_FILTER: \"li\\x00near\" is not one of linear, nearest, sharp"}},
+          "TESSIVAL_FILTER: \"li\\x00near\" is not one of linear, nearest, sharp"}},
         {"a bad variable keeps the file's value",
          "scale = integer\n",
          {{"TESSIVAL_SCALE", "bogus"}, {"TESSIVAL_SCREENSHOTS", ""}},
          {in, li, false, ""},
-         {"tessival: TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "tessival: TESSIVAL_SCREENSHOTS: no folder given"}},
+         {"TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "TESSIVAL_SCREENSHOTS: no folder given"}},
         {"a variable's value is taken whole, spaces and all",
          "",
          {{"TESSIVAL_FILTER", " sharp"}},
          {st, li, false, ""},
-         {"tessival: TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
+         {"TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
