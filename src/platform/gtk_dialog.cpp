@@ -118,10 +118,12 @@ void showGtkMessage(const GtkCalls* gtk, const char* caption, const char* text, 
 {
     // GTK takes UTF-8 only; a message in another encoding still shows, marked where it was not.
     const std::string message = validUtf8(text, length);
-    if (!gtk || !gtk->initCheck(nullptr, nullptr)) {
-        fprintf(stderr, "%s: %s\n", caption, message.c_str());
+    // On the terminal too, dialog or not: whoever started the host from one reads it there,
+    // and a dialog behind other windows is easily missed.
+    fprintf(stderr, "%s: %s\n", caption, message.c_str());
+    fflush(stderr);
+    if (!gtk || !gtk->initCheck(nullptr, nullptr))
         return;
-    }
     // "%s" keeps the text plain: GTK would read markup or format directives in it otherwise.
     GtkWidget* dialog =
         gtk->messageDialogNew(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", message.c_str());

@@ -61,7 +61,8 @@ bool loadGtk(GtkCalls& gtk);
 // caption and returns once it is dismissed. The text is made valid UTF-8 and shown as plain
 // text, wrapped to at most messageWidthChars, by word and, within a long word, by character,
 // and scrolled when it is taller than messageHeightPercent of the screen's work area.
-// With no GTK (gtk null) or no display, "caption: text" goes to standard error instead.
+// "caption: text" goes to standard error first, dialog or not; with no GTK (gtk null) or no
+// display it is all there is.
 void showGtkMessage(const GtkCalls* gtk, const char* caption, const char* text, size_t length);
 
 #endif

@@ -34,7 +34,8 @@ const char* windowSystemDrivers(bool sdl2);
 void setEnvironment(const char* name, const char* value);
 
 // A modal message box with an error mark and one OK button; returns once it is dismissed.
-// text holds length bytes and need not be NUL-terminated.
+// text holds length bytes and need not be NUL-terminated. It goes to standard error too, as
+// "caption: text".
 void showMessageBox(const char* caption, const char* text, size_t length);
 
 #endif

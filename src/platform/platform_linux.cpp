@@ -3,7 +3,8 @@
 // The game module is tessival.so, found in the dynamic loader's own order: LD_LIBRARY_PATH,
 // then the host's run path (its own directory), then the system's; never the current
 // directory. Each candidate file is checked before the loader maps it. The message box is a
-// GTK 3 dialog (gtk_dialog.cpp), or standard error without GTK or a display.
+// GTK 3 dialog (gtk_dialog.cpp), its text on standard error as well (there alone without GTK
+// or a display).
 #include "platform/platform.h"
 
 #include <dlfcn.h>

@@ -87,5 +87,8 @@ void showMessageBox(const char* caption, const char* text, size_t length)
 {
     // The game's text need not end in a NUL within its buffer; MessageBoxA needs one.
     const std::string message(text, length);
+    // On the console too, for a player who started the program from one.
+    fprintf(stderr, "%s: %s\n", caption, message.c_str());
+    fflush(stderr);
     MessageBoxA(NULL, message.c_str(), caption, MB_ICONERROR | MB_OK);
 }

@@ -60,15 +60,19 @@ class BundledGame(e2e.HostTest):
         self.assertEqual(self.game_windows(), [])
 
     def test_unknown_option_shows_the_games_message_and_ends_with_status_1(self):
+        message = 'Tessival: Unknown option "--bogus". Tessival takes: --demo'
         host = self.start_host(args=["--bogus"], env=BUNDLED)
         dialog, game_windows = self.wait_dialog(host)
         self.assertEqual(game_windows, [])
+        # On the terminal too, while the dialog is still up.
+        self.assertIn(message, host.stderr())
         self.dismiss_dialog(dialog)
         self.assert_status(host, 1)
+        self.assertEqual(host.stderr().count(message), 1, host.stderr())
         # The same message, readable, where there is no display for a dialog.
         host = self.start_host(args=["--bogus"], env={**BUNDLED, "DISPLAY": None})
         self.assert_status(host, 1)
-        self.assertIn('Unknown option "--bogus"', host.stderr())
+        self.assertIn(message, host.stderr())
 
 
 if __name__ == "__main__":

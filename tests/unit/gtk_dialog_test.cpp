@@ -337,15 +337,23 @@ TEST_F(GtkDialogTest, TextScrollsBeyondHalfTheWorkAreaOfTheMonitorItOpensOn)
     workareaHeight = 740;
 }
 
-TEST_F(GtkDialogTest, WithoutGtkOrADisplayTheRepairedTextGoesToStandardError)
+TEST_F(GtkDialogTest, TheRepairedTextGoesToStandardErrorWithTheDialogOrWithoutOne)
 {
-    for (bool gtkLoaded : {false, true}) {
+    struct Case {
+        bool gtkLoaded, display, dialog;
+    } cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
         SetUp();
-        displayPresent = false;
+        displayPresent = c.display;
         ::testing::internal::CaptureStderr();
-        showGtkMessage(gtkLoaded ? &recordingGtk : nullptr, "Tessival", "caf\xE9%n", 6);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessival: caf" + fffd + "%n\n");
-        EXPECT_EQ(callLog(), gtkLoaded ? std::vector<std::string>{"initCheck"} : std::vector<std::string>{});
+        showGtkMessage(c.gtkLoaded ? &recordingGtk : nullptr, "Tessival", "caf\xE9%n", 6);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessival: caf" + fffd + "%n\n")
+            << "GTK " << c.gtkLoaded << ", display " << c.display;
+        const std::vector<std::string>& calls = callLog();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "dialogRun(dialog)"), c.dialog ? 1 : 0);
+        if (!c.gtkLoaded) {
+            EXPECT_EQ(calls, std::vector<std::string>{});
+        }
     }
 }
 

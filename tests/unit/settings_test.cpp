@@ -89,8 +89,7 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          {{"TESSIVAL_SCREENSHOTS", "relative/dir"}},
          {st, li, false, "/kept"},
          {prefix + "1: screenshots: \"shots\"" + relative, prefix + "3: screenshots: \"./here\"" + relative,
-          prefix + "4: screenshots: \"~other/x\"" + relative,
-          "TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
+          prefix + "4: screenshots: \"~other/x\"" + relative, "TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
         {"the home folder alone and below it", "screenshots = ~\n", {}, {st, li, false, "~"}, {}},
         {"control bytes and a NUL are shown escaped, and the whole line",
          bytes("filter = \"sh\0arp\x1b[31m\"\n\x1b]0;title\x07 = 1\nscale = a\\b\x7f\xc2\x9b\xff\xc3\xa9\n"
