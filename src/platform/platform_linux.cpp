@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_name.h"
 #include "platform/elf_check.h"
 #include "platform/gtk_dialog.h"
 #include "platform/module_lookup.h"
@@ -140,6 +141,11 @@ const char* moduleError()
 const char* windowSystemDrivers(bool sdl2)
 {
     return sdl2 ? "x11,wayland" : "x11";
+}
+
+std::string missingWindowSystem(bool sdl2)
+{
+    return missingDisplay(getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"), sdl2);
 }
 
 void setEnvironment(const char* name, const char* value)

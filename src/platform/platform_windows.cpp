@@ -77,6 +77,11 @@ const char* windowSystemDrivers(bool)
     return NULL;
 }
 
+std::string missingWindowSystem(bool)
+{
+    return std::string();
+}
+
 void setEnvironment(const char* name, const char* value)
 {
     // The C runtime's _putenv copies its argument; "NAME=" removes the variable.

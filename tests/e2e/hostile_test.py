@@ -9,6 +9,7 @@ one line.
 """
 
 import os
+import re
 import shutil
 import signal
 import time
@@ -219,19 +220,26 @@ class NoDisplay(e2e.HostTest):
         return f":{number}"
 
     def test_no_usable_display_ends_with_status_1_and_the_reason(self):
-        cases = [  # (what, environment)
-            ("no DISPLAY, no TERM", {"DISPLAY": None, "TERM": None}),
-            ("no DISPLAY, a terminal type", {"DISPLAY": None, "TERM": "xterm"}),
-            ("DISPLAY pointing nowhere", {"DISPLAY": self.unused_display()}),
+        # sdl12-compat's SDL 2 tries Wayland too, so its line names both variables.
+        unset = ("neither DISPLAY nor WAYLAND_DISPLAY is set" if e2e.config.sdl == "compat"
+                 else "DISPLAY is not set")
+        nowhere = self.unused_display()
+        cases = [  # (what, environment, how the line names the display)
+            ("no DISPLAY, no TERM", {"DISPLAY": None, "TERM": None}, unset),
+            ("no DISPLAY, a terminal type", {"DISPLAY": None, "TERM": "xterm"}, unset),
+            ("an empty DISPLAY", {"DISPLAY": ""}, unset),
+            ("DISPLAY pointing nowhere", {"DISPLAY": nowhere},
+             f"the X display DISPLAY={nowhere} cannot be opened"),
         ]
-        for what, env in cases:
+        for what, env, named in cases:
             with self.subTest(what):
                 self.clear_record()
                 host = self.start_host(env=env)
                 self.assert_status(host, 1)
                 reasons = [l for l in host.stderr().splitlines() if l.startswith("tessival: ")]
                 self.assertEqual(len(reasons), 1, host.stderr())
-                self.assertRegex(reasons[0], r"^tessival: no display to open the window on: \S")
+                self.assertRegex(reasons[0], "^tessival: no display to open the window on: " +
+                                 re.escape(named) + r" \(\S.*\)$")
                 stdout = os.path.join(self.dir, f"stdout-{len(self.hosts) - 1}.txt")
                 self.assertEqual(os.path.getsize(stdout), 0, "output went to the terminal")
                 self.assertEqual([event[0] for event in self.record()], ["init", "shutdown"])
