@@ -26,7 +26,7 @@ const char* const moduleFileName = "tessival.so";
 
 namespace {
 
-char lastError[512];
+char lastError[2048];
 
 void saveLoaderError()
 {
@@ -78,6 +78,18 @@ bool findWholeModule(const char* fileName, std::string& found)
     return true;
 }
 
+// Adds the folders the module was looked for in to lastError, as far as it has room.
+void appendSearchedFolders()
+{
+    std::string folders;
+    for (const std::string& dir : loaderSearchPath())
+        folders += (folders.empty() ? "" : ", ") + dir;
+    const std::string text = "; looked in " + (folders.empty() ? std::string("no folder") : folders) +
+                             " and the loader's cache of the system's libraries";
+    const size_t used = strlen(lastError);
+    snprintf(lastError + used, sizeof lastError - used, "%s", text.c_str());
+}
+
 }  // namespace
 
 // The loader reads LD_LIBRARY_PATH once, when the process starts; setting it later changes
@@ -111,8 +123,12 @@ void* loadModule(const char* fileName)
     if (!findWholeModule(fileName, path))
         return nullptr;
     void* module = dlopen(path.empty() ? fileName : path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
+    if (!module) {
         saveLoaderError();
+        // Found nowhere: the loader's reason says only that, so the folders are named.
+        if (path.empty())
+            appendSearchedFolders();
+    }
     return module;
 }
 

@@ -4,6 +4,9 @@ window, closing it, exit statuses, the error message and its dialog.
 The picture, the cursor, input and sound have files of their own.
 """
 
+import os
+import re
+
 import e2e
 
 
@@ -131,10 +134,18 @@ class ModuleFailures(e2e.HostTest):
     def test_missing_module_ends_with_status_1_and_the_loaders_reason(self):
         # A copy of the host alone, so its own directory holds no module either.
         host_copy = self.folder_with("alone", host=True)
-        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": self.folder_with("empty")})
+        empty = self.folder_with("empty")
+        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": empty})
         self.assert_status(host, 1)
         self.assertRegex(host.stderr(), r"^tessival: cannot load the game module tessival\.so: "
                                         r".*tessival\.so.*\n$")
+        # The line says where it looked, in the order of the search.
+        alone = os.path.dirname(host_copy)
+        folders = re.search(r"; looked in (.*) and the loader's cache", host.stderr())
+        self.assertIsNotNone(folders, host.stderr())
+        searched = folders.group(1).split(", ")
+        wanted = [empty, alone, os.path.join(alone, "..", "lib", "tessival")]
+        self.assertEqual(searched[:3], wanted, host.stderr())
         self.assertEqual(self.record(), [])
 
 

@@ -246,7 +246,9 @@ class WindowsProgramTest(unittest.TestCase):
         # writes to stderr or None for none, whether the recorder ran). The system's reason
         # stands on the same line without its full stop, followed by the code.
         reason = r"\S[^\r\n]*[^.\s] \(error {}\)"
-        missing = r"tessival: cannot load the game module tessival\.dll: " + reason.format(126)
+        # Found nowhere: the line names where it looked, the program's folder first.
+        missing = (r"tessival: cannot load the game module tessival\.dll: " + reason.format(126) +
+                   r"; looked in {folder} and the system folders")
         cases = (
             (None, None, 1, missing, False),
             # The standard search of LoadLibraryA would load the planted module here.
@@ -269,6 +271,7 @@ class WindowsProgramTest(unittest.TestCase):
                 if line is None:
                     self.assertEqual(run.stderr(), "")
                 else:
+                    line = line.replace("{folder}", re.escape(windows_path(folder)))
                     self.assertRegex(run.stderr(), "^" + line + "\n$")
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
