@@ -55,6 +55,7 @@ public:
         if (!parseOptions(count, args, options, errorText, errorTextSize)) {
             return 1;
         }
+        warn(options.warning);
         const auto now = Clock::now();
         const uint32_t seed =
             options.demoSeconds > 0 ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());

@@ -53,6 +53,30 @@ TEST(Options, ReadTheTwoSlotsAndWordWhatTheyRefuse) {
     }
 }
 
+TEST(Options, AnOptionGivenTwiceIsWarnedAboutAndTheSecondCounts) {
+    const struct {
+        const char* args[4];
+        int demoSeconds, theme;
+        const char* warning;
+    } cases[] = {
+        {{"--demo", "5", "--demo", "7"}, 7, 0, "Tessival: --demo is given twice; the second one, 7, counts."},
+        {{"--theme", "tide", "--theme", "ember"},
+         0,
+         2,
+         "Tessival: --theme is given twice; the second one, ember, counts."},
+        {{"--demo", "5", "--theme", "tide"}, 5, 1, ""},
+        {{".", nullptr, ".", nullptr}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        char error[errorTextSize] = {};
+        ASSERT_TRUE(parseOptions(4, c.args, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.demoSeconds, c.demoSeconds) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.theme, c.theme) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.warning, c.warning);
+    }
+}
+
 TEST(Options, MessageFitsTheHostsBufferWhateverTheArgument) {
     const std::string huge(2000, 'x');
     const char* args[4] = {huge.c_str(), nullptr, ".", nullptr};

@@ -228,8 +228,15 @@ int main(int argc, char** argv)
 
     const char* args[4];
     buildArguments(argc, argv, args);
-    if (game->init(4, args, errorText) != 0)
+    const std::string extra = extraArgumentsWarning(argc - 1, argv + 1);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(argc - 1, argv + 1);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
