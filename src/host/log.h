@@ -6,6 +6,8 @@
 #ifndef TESSIVAL_LOG_H
 #define TESSIVAL_LOG_H
 
+#include <stdio.h>
+
 #include <string>
 
 #if defined(__MINGW32__)
