@@ -59,7 +59,8 @@ std::string shownOnTerminal(const std::string& text)
             const unsigned char c = static_cast<unsigned char>(text[i++]);
             result += {'\\', 'x', digits[c >> 4], digits[c & 15]};
         } else {
-            if (text[i] == '\\')
+            // Only where it could be read as an escape: a Windows path keeps its own.
+            if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'x')
                 result += '\\';
             result.append(text, i, length);
             i += length;

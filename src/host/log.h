@@ -17,8 +17,8 @@
 #endif
 
 // Text from a file, a variable or the command line as a line may show it: bytes a terminal
-// would act on (or that would end the line early, as NUL does) as \xHH, and the backslash
-// doubled so that what is shown reads back unambiguously.
+// would act on (or that would end the line early, as NUL does) as \xHH, and a backslash before
+// an x doubled, so that what is shown reads back unambiguously.
 std::string shownOnTerminal(const std::string& text);
 
 // One line on standard error, printf-style, the line break added.

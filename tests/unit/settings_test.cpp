@@ -92,13 +92,13 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
           prefix + "4: screenshots: \"~other/x\"" + relative, "TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
         {"the home folder alone and below it", "screenshots = ~\n", {}, {st, li, false, "~"}, {}},
         {"control bytes and a NUL are shown escaped, and the whole line",
-         bytes("filter = \"sh\0arp\x1b[31m\"\n\x1b]0;title\x07 = 1\nscale = a\\b\x7f\xc2\x9b\xff\xc3\xa9\n"
+         bytes("filter = \"sh\0arp\x1b[31m\"\n\x1b]0;title\x07 = 1\nscale = a\\b\\x41\x7f\xc2\x9b\xff\xc3\xa9\n"
                "no\tequals \x01 sign\n"),
          {{"TESSIVAL_FILTER", bytes("li\0near")}},
          {st, li, false, ""},
          {prefix + "1: filter: \"\"sh\\x00arp\\x1b[31m\"\" is not one of linear, nearest, sharp",
           prefix + "2: unknown key \"\\x1b]0;title\\x07\"",
-          prefix + "3: scale: \"a\\\\b\\x7f\\xc2\\x9b\\xff\xc3\xa9\"" + scaleChoices,
+          prefix + "3: scale: \"a\\b\\\\x41\\x7f\\xc2\\x9b\\xff\xc3\xa9\"" + scaleChoices,
           prefix + "4: \"no\\x09equals \\x01 sign\" is not of the form key = value",
           "TESSIVAL_FILTER: \"li\\x00near\" is not one of linear, nearest, sharp"}},
         {"a bad variable keeps the file's value",
