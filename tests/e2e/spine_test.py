@@ -41,21 +41,24 @@ class WindowAndLifecycle(e2e.HostTest):
 
 class Arguments(e2e.HostTest):
     # The module fails its init, so each case ends right after the arguments are recorded.
+    # (name, arguments, what the game gets, what the host says)
     CASES = [
-        ("none", [], [".", "(null)", ".", "(null)"]),
-        ("two", ["{dir}", "second"], ["{dir}", "second", ".", "(null)"]),
-        ("five", ["{dir}", "b", "c", "d", "e"], ["{dir}", "b", "c", "d"]),
+        ("none", [], [".", "(null)", ".", "(null)"], ""),
+        ("two", ["{dir}", "second"], ["{dir}", "second", ".", "(null)"], ""),
+        ("five", ["{dir}", "b", "c", "d", "e"], ["{dir}", "b", "c", "d"],
+         'tessival: the game takes four arguments at most; "e" is not passed on\n'),
     ]
 
     def test_game_receives_four_arguments_with_defaults_for_absent_ones(self):
-        for name, given, expected in self.CASES:
+        for name, given, expected, said in self.CASES:
             with self.subTest(arguments=name):
                 given = [a.format(dir=self.dir) for a in given]
                 expected = [a.format(dir=self.dir) for a in expected]
+                self.clear_record()
                 host = self.start_host(args=given, env={"RECORDER_INIT_FAIL": 1})
                 self.assert_status(host, 1)
                 self.assertEqual(self.record(), [["init", "4"] + expected])
-                self.assertEqual(host.stderr(), "")
+                self.assertEqual(host.stderr(), said)
 
 
 class ErrorMessage(e2e.HostTest):
