@@ -174,10 +174,8 @@ struct TitleText {
 
 constexpr TitleText keyboardTitle = {
     {
-        "AIM WITH THE MOUSE, LEFT BUTTON FIRES",
-        "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
-        "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE",
-        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
+        "AIM WITH THE MOUSE, LEFT BUTTON FIRES", "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
+        "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE", "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
         "P PAUSES   M MUTES",
         "F11 FULL SCREEN   F12 SCREENSHOT",  // the host's own keys
     },
@@ -187,11 +185,8 @@ constexpr TitleText keyboardTitle = {
 
 constexpr TitleText padTitle = {
     {
-        "AIM WITH THE STICK OR D-PAD, A FIRES",
-        "B OR RB CHANGES THE LANTERN'S HUE",
-        "X: A FLARE POPS ALL WISPS OF YOUR HUE",
-        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
-        "Y PAUSES   LB MUTES",
+        "AIM WITH THE STICK OR D-PAD, A FIRES", "B OR RB CHANGES THE LANTERN'S HUE",
+        "X: A FLARE POPS ALL WISPS OF YOUR HUE", "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT", "Y PAUSES   LB MUTES",
         "F11 FULL SCREEN   F12 SCREENSHOT",  // the host's own keys, on the keyboard
     },
     "PRESS START",

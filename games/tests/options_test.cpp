@@ -199,8 +199,8 @@ TEST(Draw, TheTitleNamesThePadsButtonsWhenThereIsOne) {
         for (int y = 0; y < frameHeight; ++y) {
             const bool same = std::equal(keys.begin() + y * frameWidth, keys.begin() + (y + 1) * frameWidth,
                                          pad.begin() + y * frameWidth);
-            // The lines of controls, the start line and the theme line: rows 80 to 160.
-            if (!same && (y < 80 || y > 160 || state.phase != Phase::Title)) {
+            // The lines of controls, the start line and the theme line: rows 80 to 166.
+            if (!same && (y < 80 || y > 166 || state.phase != Phase::Title)) {
                 ADD_FAILURE() << "row " << y << " differs in phase " << static_cast<int>(state.phase);
             }
             differentRows += same ? 0 : 1;

@@ -33,16 +33,28 @@ bool showsCentredText(const std::vector<uint8_t>& picture, const char* text) {
 }
 
 TEST(TitleScreen, NamesTheGamesKeysAndTheHostsOwn) {
-    GameState state;
-    startTitle(state, 1, 0);
-    std::vector<uint8_t> picture(width * height, 0);
-    Frame frame{picture.data(), width, height};
-    drawScene(state, frame, false);
-    for (const char* line : {"AIM WITH THE MOUSE, LEFT BUTTON FIRES", "P PAUSES   M MUTES",
-                             "F11 FULL SCREEN   F12 SCREENSHOT", "THEME DUSK (SPACE)   ESC QUITS"}) {
-        EXPECT_TRUE(showsCentredText(picture, line)) << line;
+    const struct {
+        bool pad;
+        std::vector<const char*> lines;
+    } titles[] = {
+        {false,
+         {"AIM WITH THE MOUSE, LEFT BUTTON FIRES", "P PAUSES   M MUTES", "F11 FULL SCREEN   F12 SCREENSHOT",
+          "THEME DUSK (SPACE)   ESC QUITS"}},
+        {true,
+         {"AIM WITH THE STICK OR D-PAD, A FIRES", "Y PAUSES   LB MUTES", "F11 FULL SCREEN   F12 SCREENSHOT",
+          "THEME DUSK (X)   BACK QUITS"}},
+    };
+    for (const auto& title : titles) {
+        GameState state;
+        startTitle(state, 1, 0);
+        std::vector<uint8_t> picture(width * height, 0);
+        Frame frame{picture.data(), width, height};
+        drawScene(state, frame, false, title.pad);
+        for (const char* line : title.lines) {
+            EXPECT_TRUE(showsCentredText(picture, line)) << line;
+        }
+        EXPECT_FALSE(showsCentredText(picture, "F12 FULL SCREEN")) << "a line that is not there is not found";
     }
-    EXPECT_FALSE(showsCentredText(picture, "F12 FULL SCREEN")) << "a line that is not there is not found";
 }
 
 }  // namespace
