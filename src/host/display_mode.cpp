@@ -11,6 +11,7 @@
 #include "SDL.h"
 
 #include "host/host_state.h"
+#include "platform/window_system.h"
 
 namespace {
 
@@ -67,6 +68,18 @@ void readViewportLimit(Display& display)
     display.maxViewport = Size{dims[0], dims[1]};
 }
 
+// The window's size as the window system has it, when it tells. Classic SDL posts no resize
+// for a size that matches its surface: after one storm of resizes the last one it did post can
+// be a size the user has since left, and a mode set at it would undo the user's last.
+bool readRealSize(const Display& display, Size& size)
+{
+    WindowPlace place;
+    if (!readWindowPlace(place) || place.width < 1 || place.height < 1)
+        return false;
+    size = withinViewport(display, Size{place.width, place.height});
+    return true;
+}
+
 void noteShown(Display& display)
 {
     display.shownSize = wantedSize(display);
@@ -121,6 +134,7 @@ void requestResize(Display& display, int w, int h)
     display.resizedBefore = true;
     display.lastResizeAt = now;
     display.resizeNoted = true;
+    display.checkAfterQuiet = true;
     updateGeometry(display);
 }
 
@@ -132,13 +146,31 @@ void requestFullscreenToggle(Display& display)
 
 ModeChange applyDisplayMode(Display& display)
 {
-    const Size wanted = wantedSize(display);
-    const bool flagsChange = display.fullscreen != display.shownFullscreen;
-    if (!flagsChange && !display.resizeNoted && same(wanted, display.shownSize))
-        return ModeChange::none;
     const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
+    Size real{0, 0};
+    // Once resizes have stopped, the window is checked once more: a mode the host set in the
+    // middle of them may have reached the window system after the user's last request.
+    if (display.checkAfterQuiet && !settling && !display.fullscreen && !display.shownFullscreen) {
+        display.checkAfterQuiet = false;
+        if (!display.resizeNoted && readRealSize(display, real) && !same(real, display.shownSize)) {
+            display.windowed = real;
+            display.resizeNoted = true;
+            updateGeometry(display);
+        }
+    }
+    const bool flagsChange = display.fullscreen != display.shownFullscreen;
+    if (!flagsChange && !display.resizeNoted && same(wantedSize(display), display.shownSize))
+        return ModeChange::none;
     if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
         return ModeChange::none;
+    // Set the size the window has now, which holds every request the user made so far, rather
+    // than the last one SDL reported.
+    if (!flagsChange && display.resizeNoted && !display.fullscreen && readRealSize(display, real) &&
+        !same(real, display.windowed)) {
+        display.windowed = real;
+        updateGeometry(display);
+    }
+    const Size wanted = wantedSize(display);
     if (setMode(wanted, display.fullscreen)) {
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;

@@ -5,7 +5,9 @@
 // pointer motion behind them maps by the new size); applyDisplayMode then asks SDL for the
 // last wanted mode, at most once per drain. Within a burst of resizes only the first and,
 // once they have stopped, the last are set: every mode set resizes the window again, and one
-// set while the user is still resizing can land after the user's last size and undo it.
+// set while the user is still resizing can land after the user's last size and undo it. The
+// size set is the one the window system reports at that moment (window_system.h), since SDL's
+// events can lag behind it, and once a burst has stopped the window is checked once more.
 // Writes the host's geometry (host_state.h). Knows nothing of textures: the caller rebuilds
 // them when the result says the mode changed.
 #ifndef TESSIVAL_DISPLAY_MODE_H
@@ -26,10 +28,11 @@ struct Display {
     bool fullscreen = false;  // wanted, and what the geometry shows
     Size shownSize{0, 0};     // the mode SDL last set
     bool shownFullscreen = false;
-    bool resizeNoted = false;    // a resize arrived since the mode was last set
-    bool resizeAtOnce = false;   // it began a burst of resizes: set without waiting
-    bool resizedBefore = false;  // the first resize of all begins a burst too
-    uint32_t lastResizeAt = 0;   // SDL_GetTicks of the latest resize
+    bool resizeNoted = false;      // a resize arrived since the mode was last set
+    bool resizeAtOnce = false;     // it began a burst of resizes: set without waiting
+    bool resizedBefore = false;    // the first resize of all begins a burst too
+    uint32_t lastResizeAt = 0;     // SDL_GetTicks of the latest resize
+    bool checkAfterQuiet = false;  // once resizes stop, compare the window system's size
 };
 
 // How long resizes must have stopped before the mode follows the last one (the first of a

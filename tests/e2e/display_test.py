@@ -8,6 +8,7 @@ from it and clamped to the frame. Settings come from the TESSIVAL_* variables.
 
 import os
 import subprocess
+import time
 
 import e2e
 from input_test import CURSOR_DOTS, cursor_quad
@@ -158,6 +159,28 @@ class Resizes(DisplayTest):
         # The middle and the last pixel of the window.
         seen = self.move_and_record(host, window, [(481, 301), (959, 599)])
         self.assertEqual(seen, [["160", "100"], ["319", "199"]])
+        self.close(host, window)
+
+    def test_storms_after_storms_each_end_at_the_last_size_asked_for(self):
+        # Storms a little apart, as a player dragging a window corner back and forth would make
+        # them: the host's own mode changes, sent while one storm raged, must never land after
+        # the last request of any storm. Classic SDL posts no resize for a size that matches
+        # its surface, so the host cannot count on hearing of that request.
+        host = self.start_host(env={"TESSIVAL_FILTER": "nearest"})
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        last = (1200, 900)
+        for storm in range(1, 7):
+            # One xdotool for the whole storm: its requests reach the server faster than the
+            # host draws a frame.
+            self.xdotool(*["windowsize", window, "1", "1", "windowsize", window, *map(str, last)] * 20)
+            # Far longer than the host waits for resizes to stop before it follows the last.
+            time.sleep(0.6)
+            e2e.poll(lambda: self.geometry(window) == last,
+                     f"the window at {last} after storm {storm}", limit=3)
+        # sdl12-compat centres a new mode's window: on the screen as a whole for the picture.
+        self.xdotool("windowmove", "--sync", window, "0", "0")
+        self.wait_picture(window, FRAME, 0, window_size=last)
         self.close(host, window)
 
     def test_pointer_dragged_past_the_edges_is_clamped_to_the_frame(self):

@@ -655,6 +655,38 @@ TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
     EXPECT_EQ(count("game.mouseMove(319,0)"), 1u);
 }
 
+TEST_F(HostMain, ModeSetAfterResizesTakesTheSizeTheWindowSystemReports)
+{
+    // Classic SDL posts no resize for a size that matches its surface, so its last report can
+    // be one the user has left: the window system's own size is set instead.
+    using Sizes = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        Sizes windowSizes;  // what the window system reports, read by read
+        std::vector<std::string> modes;
+    };
+    const Case cases[] = {
+        {"the window already at the user's last size",
+         {{1200, 900}},
+         {videoMode(640, 480, windowFlags), videoMode(1200, 900, windowFlags)}},
+        {"the window system cannot tell: SDL's report",
+         {},
+         {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
+        {"a size no event told of, seen once resizes stop",
+         {{1, 1}, {1200, 900}},
+         {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags), videoMode(1200, 900, windowFlags)}},
+        {"nothing new once they stop", {{1, 1}}, {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        script.doneAfterTicks = 20;
+        fakeSdl().drains = {{}, {resizeEvent(1, 1)}};
+        fakePlatform().windowSizes = c.windowSizes;
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), c.modes) << c.what;
+    }
+}
+
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
     script.doneAfterTicks = 5;
