@@ -70,7 +70,9 @@ constexpr const char* keysText =
 constexpr const char* variablesText =
     "  SDL_VIDEODRIVER       the SDL video driver (by default the window system's own)\n"
     "  SDL_AUDIODRIVER       the SDL audio driver (dummy: silence)\n"
-    "  TESSIVAL_SCALE        stretch, aspect or integer: how the frame fills the window\n"
+    "  TESSIVAL_SCALE        stretch, aspect, integer (4:3, whole rows) or pixel-perfect\n"
+    "                        (square pixels: this game looks flatter): how the frame fills\n"
+    "                        the window\n"
     "  TESSIVAL_FILTER       linear, nearest or sharp: how the frame's pixels are smoothed\n"
     "  TESSIVAL_FULLSCREEN   yes or no: start fullscreen\n"
     "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n";

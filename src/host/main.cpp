@@ -191,7 +191,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         *video.paletteDirty = 0;
     }
     loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
+    drawFrame(pictureFilter(loop.settings.scale, loop.settings.filter), video, loop.cursor, loop.screen);
     SDL_GL_SwapBuffers();
     SDL_Delay(10);
     return true;

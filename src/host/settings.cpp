@@ -12,7 +12,7 @@
 namespace {
 
 // The index of each name is the enum's value.
-constexpr const char* scaleNames[] = {"stretch", "aspect", "integer"};
+constexpr const char* scaleNames[] = {"stretch", "aspect", "integer", "pixel-perfect"};
 constexpr const char* filterNames[] = {"linear", "nearest", "sharp"};
 
 struct SwitchName {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-enum class ScaleMode { stretch, aspect, integer };
+enum class ScaleMode { stretch, aspect, integer, pixelPerfect };
 enum class FilterMode { linear, nearest, sharp };
 
 struct Settings {

@@ -136,6 +136,11 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
     return plan;
 }
 
+FilterMode pictureFilter(ScaleMode scale, FilterMode filter)
+{
+    return scale == ScaleMode::integer && filter == FilterMode::linear ? FilterMode::sharp : filter;
+}
+
 void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h)
 {
     glBindTexture(GL_TEXTURE_2D, screen.texture);

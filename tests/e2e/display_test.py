@@ -18,8 +18,15 @@ WIDE = (1000, 500)  # a window that is not 4:3
 # The picture rectangle (x, y, width, height) of a 320 x 200 frame in a 1000 x 500 window.
 PICTURE_IN_WIDE = {
     "stretch": (0, 0, 1000, 500),
-    "aspect": (167, 0, 666, 500),     # 4:3, the window's opened shape: 666.67 rounded down
-    "integer": (180, 50, 640, 400),   # twice the frame: three times is too tall
+    "aspect": (167, 0, 666, 500),         # 4:3, the window's opened shape: 666.67 rounded down
+    "integer": (233, 50, 533, 400),       # 4:3, two window rows a game row: three are too tall
+    "pixel-perfect": (180, 50, 640, 400), # twice the frame: square pixels
+}
+# In a 4:3 window of 1000 x 750: integer keeps aspect's shape, pixel-perfect is flatter.
+PICTURE_IN_4_3 = {
+    "aspect": (0, 0, 1000, 750),
+    "integer": (100, 75, 800, 600),       # three window rows a game row, 800 x 600 is 4:3
+    "pixel-perfect": (20, 75, 960, 600),  # 16:10
 }
 BLACK = (0, 0, 0)
 
@@ -109,14 +116,15 @@ class DisplayTest(e2e.HostTest):
 
 class ScaleModes(DisplayTest):
 
-    def test_each_mode_places_the_picture_in_a_window_that_is_not_4_3(self):
-        for mode, picture in PICTURE_IN_WIDE.items():
-            with self.subTest(mode=mode):
-                host, window = self.start_sized(WIDE, {"TESSIVAL_SCALE": mode,
-                                                       "TESSIVAL_FILTER": "nearest"})
-                self.wait_picture(window, FRAME, 0, window_size=WIDE, picture=picture)
-                self.wait_edges(window, picture)
-                self.close(host, window)
+    def test_each_mode_places_the_picture_in_a_window_that_is_not_4_3_and_in_one_that_is(self):
+        for size, pictures in ((WIDE, PICTURE_IN_WIDE), ((1000, 750), PICTURE_IN_4_3)):
+            for mode, picture in pictures.items():
+                with self.subTest(mode=mode, window=size):
+                    host, window = self.start_sized(size, {"TESSIVAL_SCALE": mode,
+                                                           "TESSIVAL_FILTER": "nearest"})
+                    self.wait_picture(window, FRAME, 0, window_size=size, picture=picture)
+                    self.wait_edges(window, picture)
+                    self.close(host, window)
 
     def test_pointer_maps_from_the_aspect_picture_and_clamps_over_the_bars(self):
         host, window = self.start_sized(WIDE, {"TESSIVAL_SCALE": "aspect"})

@@ -71,7 +71,7 @@ class Settings(e2e.HostTest):
         self.wait_picture(window, FRAME, stage=0)  # stretched and linear: the defaults
         self.assertEqual(host.stderr().splitlines(), [
             f'tessival: {conf}:2: unknown key "zoom"',
-            f'tessival: {conf}:3: scale: "bogus" is not one of stretch, aspect, integer',
+            f'tessival: {conf}:3: scale: "bogus" is not one of stretch, aspect, integer, pixel-perfect',
             'tessival: TESSIVAL_FILTER: "blurry" is not one of linear, nearest, sharp',
         ])
         self.press(window, "F12")

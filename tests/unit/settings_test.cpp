@@ -16,7 +16,7 @@ namespace {
 
 const std::string conf = "/c/tessival.conf";
 const std::string prefix = "tessival: " + conf + ":";
-const std::string scaleChoices = " is not one of stretch, aspect, integer";
+const std::string scaleChoices = " is not one of stretch, aspect, integer, pixel-perfect";
 
 struct Expected {
     ScaleMode scale;
@@ -48,6 +48,7 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          {},
          {in, sh, true, ""},
          {}},
+        {"square pixels", "scale = Pixel-Perfect\n", {}, {ScaleMode::pixelPerfect, li, false, ""}, {}},
         {"the other ways to say yes and no", "fullscreen = 1\nfullscreen = true\n", {}, {st, li, true, ""}, {}},
         {"the last of a repeated key wins",
          "fullscreen = on\nfullscreen = 0\nfilter = sharp\nfilter = false\n",
