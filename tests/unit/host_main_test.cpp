@@ -570,7 +570,9 @@ TEST_F(HostMain, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
     } cases[] = {
         {320, 1280, 1024, 640, 480},   {640, 1280, 960, 1280, 960},  // fits exactly: unchanged
         {1024, 1280, 1024, 1280, 960}, {1024, 1024, 1280, 1024, 768},
-        {1024, 0, 0, 2048, 1536},  // SDL cannot tell: as asked
+        {660, 1280, 1024, 1280, 960},  // 1320 x 990: only the width is too large
+        {600, 1400, 800, 1066, 800},   // 1200 x 900: only the height
+        {1024, 0, 0, 2048, 1536},      // SDL cannot tell: as asked
     };
     for (const Case& c : cases) {
         SetUp();
@@ -743,6 +745,42 @@ TEST_F(HostMain, AspectScaleDrawsThePictureBetweenBarsAndMapsThePointerFromIt)
     EXPECT_EQ(count("glVertex2i(167,0)"), 1u);
     EXPECT_EQ(count("glVertex2i(833,500)"), 1u);
     EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(0,100)", "game.mouseMove(160,100)"));
+}
+
+TEST_F(HostMain, CursorSpriteStaysInsideThePictureAfterAResizeOrAModeChange)
+{
+    struct Case {
+        const char* what;
+        const char* scale;
+        std::vector<std::vector<SDL_Event>> drains;
+        int x, y;  // the sprite's centre in the last frame
+    };
+    const Case cases[] = {
+        {"a smaller window", "stretch", {{}, {motionEvent(639, 479)}, {resizeEvent(300, 200)}}, 299, 199},
+        {"a window of another shape", "aspect", {{}, {motionEvent(20, 240)}, {resizeEvent(1000, 480)}}, 180, 240},
+        {"into fullscreen, bars above and below",
+         "aspect",
+         {{}, {motionEvent(10, 5)}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}},
+         10,
+         32},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setenv("TESSIVAL_SCALE", c.scale, 1);
+        script.doneAfterTicks = int(c.drains.size()) + 1;
+        script.cursorVisible = true;
+        fakeSdl().drains = c.drains;
+        EXPECT_EQ(run(), 0) << c.what;
+        unsetenv("TESSIVAL_SCALE");
+        // The cursor is drawn last: its quad is the last four vertices.
+        const std::vector<std::string> vertices = callsStartingWith("glVertex2i(");
+        ASSERT_GE(vertices.size(), 4u) << c.what;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_EQ(sscanf(vertices[vertices.size() - 4].c_str(), "glVertex2i(%d,%d)", &left, &top), 2);
+        ASSERT_EQ(sscanf(vertices[vertices.size() - 2].c_str(), "glVertex2i(%d,%d)", &right, &bottom), 2);
+        EXPECT_NEAR((left + right) / 2.0, c.x, 1.0) << c.what;
+        EXPECT_NEAR((top + bottom) / 2.0, c.y, 1.0) << c.what;
+    }
 }
 
 TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
