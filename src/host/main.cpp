@@ -96,6 +96,7 @@ struct Loop {
     const Settings& settings;
     HostKeys keys;
     bool windowLost = false;
+    bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
@@ -104,7 +105,12 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
-    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+    case HostKey::screenshot:
+        if (loop.settings.screenshot == ScreenshotMode::shown)
+            loop.shownShotWanted = true;
+        else
+            takeScreenshot(loop.settings.screenshots, video);
+        break;
     case HostKey::taken: break;
     }
 }
@@ -150,6 +156,10 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     loop.screen.upload(video);
     loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
                      *video.cursorVisible != 0);
+    if (loop.shownShotWanted) {
+        loop.shownShotWanted = false;
+        takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
+    }
     SDL_GL_SwapBuffers();
     SDL_Delay(framePauseMs);
     return true;

@@ -12,11 +12,16 @@
 
 #include "render/picture_modes.h"
 
+// What F12 saves: the game's frame at its own size, or the picture as the window shows it.
+enum class ScreenshotMode { frame, shown };
+
 struct Settings {
     ScaleMode scale = ScaleMode::stretch;
     FilterMode filter = FilterMode::linear;
     bool fullscreen = false;
     std::string screenshots;  // the folder; loadSettings fills in the default
+    ScreenshotMode screenshot = ScreenshotMode::frame;
+    bool rememberWindow = true;  // the window's size and place kept from one run to the next
 };
 
 // A variable's name and value, for each TESSIVAL_* variable that is set.

@@ -55,7 +55,8 @@ protected:
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
         // A case that sets a variable and then fails must not leave it to the next one.
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
+        for (const char* name :
+             {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOT", "SDL_VIDEODRIVER"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
@@ -573,6 +574,59 @@ TEST_F(HostMain, CursorSpriteStaysInsideThePictureAfterAResizeOrAModeChange)
         ASSERT_EQ(sscanf(vertices[vertices.size() - 2].c_str(), "glVertex2i(%d,%d)", &right, &bottom), 2);
         EXPECT_NEAR((left + right) / 2.0, c.x, 1.0) << c.what;
         EXPECT_NEAR((top + bottom) / 2.0, c.y, 1.0) << c.what;
+    }
+}
+
+TEST_F(HostMain, F12ShotOfTheShownPictureIsReadBackAfterTheDrawAndBeforeTheSwap)
+{
+    struct Case {
+        const char* kind;   // TESSIVAL_SCREENSHOT, null for the default
+        int width, height;  // the PNG's size
+        bool readBack;
+    } cases[] = {
+        {nullptr, 320, 200, false},
+        {"frame", 320, 200, false},
+        {"shown", 666, 500, true},  // the aspect picture in an 800 x 500 window, bars left out
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setenv("TESSIVAL_SCALE", "aspect", 1);
+        if (c.kind)
+            setenv("TESSIVAL_SCREENSHOT", c.kind, 1);
+        script.doneAfterTicks = 4;
+        fakeSdl().drains = {
+            {}, {resizeEvent(800, 500)}, {keyEvent(SDL_KEYDOWN, SDLK_F12), keyEvent(SDL_KEYUP, SDLK_F12)}};
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run(), 0);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        unsetenv("TESSIVAL_SCALE");
+        unsetenv("TESSIVAL_SCREENSHOT");
+        const std::string what = c.kind ? c.kind : "the default";
+        const std::vector<std::string> reads = callsStartingWith("glReadPixels(");
+        if (c.readBack) {
+            ASSERT_THAT(reads, ElementsAre("glReadPixels(67,0,666,500,GL_RGB,GL_UNSIGNED_BYTE,pixels)")) << what;
+            // Between the third frame's drawing and its swap.
+            const auto& log = callLog();
+            const long read = long(indexOf(reads[0]));
+            EXPECT_EQ(std::count(log.begin(), log.begin() + read, "SDL_GL_SwapBuffers()"), 2) << what;
+            EXPECT_EQ(std::count(log.begin(), log.begin() + read, "game.tick(2)"), 1) << what;
+        } else {
+            EXPECT_EQ(reads.size(), 0u) << what;
+        }
+        // One file, of the picture's size or the frame's: the PNG header says.
+        const std::string prefix = "tessival: screenshot ";
+        ASSERT_EQ(out.compare(0, prefix.size(), prefix), 0) << what << ": " << out;
+        const std::string path = out.substr(prefix.size(), out.size() - prefix.size() - 1);
+        FILE* file = fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << path;
+        unsigned char header[24] = {};
+        EXPECT_EQ(fread(header, 1, sizeof header, file), sizeof header);
+        fclose(file);
+        const auto bigEndian = [&](int at) {
+            return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+        };
+        EXPECT_EQ(bigEndian(16), c.width) << what;
+        EXPECT_EQ(bigEndian(20), c.height) << what;
     }
 }
 

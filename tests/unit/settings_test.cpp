@@ -99,6 +99,43 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
     }
 }
 
+TEST(ParseSettings, ScreenshotKindAndWindowMemory)
+{
+    const ScreenshotMode fr = ScreenshotMode::frame, sw = ScreenshotMode::shown;
+    struct Case {
+        const char* what;
+        std::string file;
+        SettingsVariables variables;
+        ScreenshotMode screenshot;
+        bool rememberWindow;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"the defaults", "", {}, fr, true, {}},
+        {"from the file, any case", "screenshot = Shown\nremember_window = no\n", {}, sw, false, {}},
+        {"a variable overrides the file",
+         "screenshot = shown\nremember_window = off\n",
+         {{"TESSIVAL_SCREENSHOT", "frame"}, {"TESSIVAL_REMEMBER_WINDOW", "yes"}},
+         fr,
+         true,
+         {}},
+        {"bad values keep what was there",
+         "screenshot = shown\nscreenshot = window\nremember_window = later\n",
+         {{"TESSIVAL_SCREENSHOT", "both"}},
+         sw,
+         true,
+         {prefix + "2: screenshot: \"window\" is not one of frame, shown",
+          prefix + "3: remember_window: \"later\" is not one of no, yes, false, true, off, on, 0, 1",
+          "TESSIVAL_SCREENSHOT: \"both\" is not one of frame, shown"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Settings s = parseSettings(c.file, conf, c.variables, warnings);
+        EXPECT_EQ(s.screenshot, c.screenshot) << c.what;
+        EXPECT_EQ(s.rememberWindow, c.rememberWindow) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
 // A private home and config folder, and no TESSIVAL_* variable, for the test's duration.
 class LoadSettings : public ::testing::Test {
 protected:
