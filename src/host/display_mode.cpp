@@ -70,6 +70,16 @@ bool readRealSize(const Display& display, Size& size)
     return true;
 }
 
+// Whether a window with its outer corner there would overlap the desktop, as far as it is
+// known: a place on a screen no longer there would hide the window.
+bool onDesktop(const Display& display, Point place)
+{
+    if (!known(display.desktop))
+        return true;
+    return place.x < display.desktop.width && place.y < display.desktop.height &&
+           place.x + display.windowed.width > 0 && place.y + display.windowed.height > 0;
+}
+
 void noteShown(Display& display)
 {
     display.shownSize = wantedSize(display);
@@ -85,7 +95,7 @@ Size openingSize(int frameWidth)
     return Size{openingWindowWidth(frameWidth), openingWindowHeight(frameWidth)};
 }
 
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered)
 {
     display = Display{};
     display.scale = scale;
@@ -94,10 +104,15 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
     // Before the first mode, SDL reports the desktop's own size here.
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo())
         display.desktop = Size{info->current_w, info->current_h};
-    display.windowed = display.shape;
-    if (known(display.desktop) &&
-        (display.shape.width > display.desktop.width || display.shape.height > display.desktop.height))
-        display.windowed = fitShape(display.shape, display.desktop);
+    display.windowed = known(remembered.size) ? remembered.size : display.shape;
+    const bool tooLarge = known(display.desktop) && (display.windowed.width > display.desktop.width ||
+                                                     display.windowed.height > display.desktop.height);
+    if (tooLarge)
+        display.windowed = fitShape(display.windowed, display.desktop);
+    else if (remembered.placed && onDesktop(display, remembered.place)) {
+        display.placeKnown = true;
+        display.place = remembered.place;
+    }
     display.fullscreen = fullscreen;
     if (fullscreen && !setMode(wantedSize(display), true)) {
         const Size size = wantedSize(display);
@@ -107,6 +122,8 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
     }
     if (!display.fullscreen && !setMode(display.windowed, false))
         return false;
+    if (!display.fullscreen && display.placeKnown)
+        moveWindow(display.place.x, display.place.y);
     noteShown(display);
     updateGeometry(display);
     return true;
@@ -134,6 +151,13 @@ void requestResize(Display& display, int w, int h)
 
 void requestFullscreenToggle(Display& display)
 {
+    // Where the window is, read while it still is a window; SDL sets the window again at the
+    // screen's corner when it leaves fullscreen.
+    WindowPlace place;
+    if (!display.fullscreen && !display.shownFullscreen && readWindowPlace(place)) {
+        display.placeKnown = true;
+        display.place = Point{place.x, place.y};
+    }
     display.fullscreen = !display.fullscreen;
     updateGeometry(display);
 }
@@ -166,6 +190,8 @@ ModeChange applyDisplayMode(Display& display)
     }
     const Size wanted = wantedSize(display);
     if (setMode(wanted, display.fullscreen)) {
+        if (flagsChange && !display.fullscreen && display.placeKnown)
+            moveWindow(display.place.x, display.place.y);
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;
     }
@@ -180,4 +206,19 @@ ModeChange applyDisplayMode(Display& display)
     display.resizeAtOnce = false;
     updateGeometry(display);
     return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
+}
+
+WindowMemory windowToRemember(const Display& display)
+{
+    WindowMemory memory;
+    memory.size = display.windowed;
+    WindowPlace place;
+    if (!display.shownFullscreen && readWindowPlace(place)) {
+        memory.placed = true;
+        memory.place = Point{place.x, place.y};
+    } else if (display.placeKnown) {
+        memory.placed = true;
+        memory.place = display.place;
+    }
+    return memory;
 }

@@ -16,6 +16,7 @@
 
 #include <stdint.h>
 
+#include "host/window_memory.h"
 #include "render/geometry.h"
 #include "render/picture_modes.h"
 
@@ -35,6 +36,8 @@ struct Display {
     uint32_t lastResizeAt = 0;     // SDL_GetTicks of the latest resize
     bool checkAfterQuiet = false;  // once resizes stop, compare the window system's size
     Geometry geometry;             // the window, the frame, and the picture rectangle between them
+    bool placeKnown = false;       // whether place holds where the window goes outside fullscreen
+    Point place{0, 0};             // its outer frame's corner, as read before fullscreen or remembered
 };
 
 // How long resizes must have stopped before the mode follows the last one (the first of a
@@ -52,8 +55,12 @@ enum class ModeChange {
 Size openingSize(int frameWidth);
 
 // Opens the window (or the fullscreen mode) for a frame; false when SDL gives no mode at all.
-// A fullscreen mode that is refused falls back to the window, with one line on stderr.
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame);
+// A fullscreen mode that is refused falls back to the window, with one line on stderr. The
+// window takes the remembered size instead of the opening one, when there is one, fitted to
+// the desktop as the opening size is; it goes to the remembered place when that keeps it on
+// the desktop and its size was not fitted (the window manager may still place it itself).
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
+                 const WindowMemory& remembered = WindowMemory{});
 // The largest viewport the GL context allows (0 x 0: no known limit); later sizes are kept
 // within it.
 void limitToViewport(Display& display, Size maxViewport);
@@ -61,11 +68,16 @@ void limitToViewport(Display& display, Size maxViewport);
 // Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
 // limit clamped to it; ignored in fullscreen, whose size is the desktop's.
 void requestResize(Display& display, int w, int h);
-// Notes a switch into or out of fullscreen.
+// Notes a switch into or out of fullscreen. Going in, the window's place is read, and the
+// window is moved back there once it is set again.
 void requestFullscreenToggle(Display& display);
 
 // Sets the wanted mode if SDL does not show it yet. A refused mode leaves the one SDL had,
 // set again, and one line on stderr.
 ModeChange applyDisplayMode(Display& display);
+
+// What to remember of the window when the game ends: its size outside fullscreen and its
+// place, read now when it is a window, else from before fullscreen.
+WindowMemory windowToRemember(const Display& display);
 
 #endif

@@ -80,7 +80,8 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     if (!problem.empty())
         return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
         return cannotOpenWindow();
     // The limits are known only once there is a context.
     screen.probe();
@@ -250,6 +251,9 @@ int main(int argc, char** argv)
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
     const bool played = playGame(settings, *game, video, display, screen);
+    // While the window still exists, for its place.
+    if (played && settings.rememberWindow)
+        saveWindowMemory(windowToRemember(display));
     SDL_Quit();
     return played ? 0 : 1;
 }

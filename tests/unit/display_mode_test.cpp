@@ -101,6 +101,75 @@ TEST_F(DisplayMode, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoe
     }
 }
 
+TEST_F(DisplayMode, RememberedWindowOpensAtItsSizeAndPlaceOrIsFittedToTheDesktop)
+{
+    // The desktop is 1280 x 1024.
+    struct Case {
+        const char* what;
+        WindowMemory remembered;
+        int w, h;
+        std::vector<std::string> moves;
+    } cases[] = {
+        {"nothing remembered: the opening size", {}, 640, 480, {}},
+        {"a size alone", {{900, 500}, false, {0, 0}}, 900, 500, {}},
+        {"a size and a place", {{900, 500}, true, {100, -20}}, 900, 500, {"moveWindow(100,-20)"}},
+        {"wider than the desktop: fitted, its shape kept, the place dropped",
+         {{2560, 1000}, true, {10, 10}},
+         1280,
+         500,
+         {}},
+        {"taller than the desktop", {{1000, 2048}, false, {0, 0}}, 500, 1024, {}},
+        {"a place off the desktop is dropped", {{900, 500}, true, {1280, 0}}, 900, 500, {}},
+        {"a place just on it is kept", {{900, 500}, true, {-899, 1023}}, 900, 500, {"moveWindow(-899,1023)"}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_TRUE(openDisplay(display, ScaleMode::aspect, false, {320, 200}, c.remembered)) << c.what;
+        EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.w, c.h, windowFlags))) << c.what;
+        EXPECT_EQ(callsStartingWith("moveWindow"), c.moves) << c.what;
+        // The aspect shape stays the opening one, whatever size the window has.
+        EXPECT_EQ(display.shape.width, 640) << c.what;
+        EXPECT_EQ(display.shape.height, 480) << c.what;
+    }
+    // Started fullscreen, the remembered window is what leaving it gives.
+    reset();
+    ASSERT_TRUE(openDisplay(display, ScaleMode::aspect, true, {320, 200}, {{900, 500}, true, {30, 40}}));
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(1280, 1024, fullscreenFlags), videoMode(900, 500, windowFlags)));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre("moveWindow(30,40)"));
+}
+
+TEST_F(DisplayMode, LeavingFullscreenPutsTheWindowBackWhereItWas)
+{
+    open({320, 200});
+    drain({{900, 500}});
+    fakePlatform().windowSizes = {{900, 500}};
+    fakePlatform().placeX = 120;
+    fakePlatform().placeY = 80;
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_EQ(callsStartingWith("moveWindow").size(), 0u) << "not while going fullscreen";
+    // Moved meanwhile by someone else: the place from before fullscreen still counts.
+    fakePlatform().placeX = 0;
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_EQ(modesSet().back(), videoMode(900, 500, windowFlags));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre("moveWindow(120,80)"));
+    // What the end of the game remembers: the size, and the place the window has then.
+    fakePlatform().placeX = 60;
+    WindowMemory remembered = windowToRemember(display);
+    EXPECT_EQ(formatWindowMemory(remembered), "width = 900\nheight = 500\nx = 60\ny = 80\n");
+    // In fullscreen, the place from before it; where the window system cannot tell, none.
+    requestFullscreenToggle(display);
+    applyDisplayMode(display);
+    fakePlatform().placeX = 5;
+    EXPECT_EQ(formatWindowMemory(windowToRemember(display)), "width = 900\nheight = 500\nx = 60\ny = 80\n");
+    reset();
+    open({320, 200});
+    EXPECT_EQ(formatWindowMemory(windowToRemember(display)), "width = 640\nheight = 480\n");
+}
+
 TEST_F(DisplayMode, FullscreenSettingStartsAtTheDesktopSizeAndLeavesForTheOpeningWindow)
 {
     open({320, 200}, ScaleMode::stretch, true);

@@ -19,6 +19,7 @@
 #include "fake_sdl.h"
 #include "tessival/game_stub.h"
 #include "host/error_box.h"
+#include "platform/user_files.h"
 #include "recording_game.h"
 
 int hostMain(int argc, char** argv);
@@ -55,10 +56,12 @@ protected:
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
         // A case that sets a variable and then fails must not leave it to the next one.
-        for (const char* name :
-             {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOT", "SDL_VIDEODRIVER"})
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOT",
+                                 "TESSIVAL_REMEMBER_WINDOW", "SDL_VIDEODRIVER"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
+        // Each run remembers its window for the next: every case starts without a record.
+        remove(windowStateFilePath().c_str());
     }
     void TearDown() override
     {
@@ -627,6 +630,34 @@ TEST_F(HostMain, F12ShotOfTheShownPictureIsReadBackAfterTheDrawAndBeforeTheSwap)
         };
         EXPECT_EQ(bigEndian(16), c.width) << what;
         EXPECT_EQ(bigEndian(20), c.height) << what;
+    }
+}
+
+TEST_F(HostMain, WindowIsRememberedAtTheEndAndOpensSoNextTimeUnlessTurnedOff)
+{
+    const std::string path = windowStateFilePath();
+    const auto record = [&] {
+        std::string text, reason;
+        return readWholeFile(path, text, reason) == FileRead::ok ? text : "(none)";
+    };
+    script.doneAfterTicks = 3;
+    fakeSdl().drains = {{}, {resizeEvent(900, 500)}};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(record(), "width = 900\nheight = 500\n");
+    // The next run opens there; turned off, the record is neither read nor written.
+    for (const char* remember : {"yes", "no"}) {
+        callLog().clear();
+        fakeSdlReset();
+        setenv("TESSIVAL_REMEMBER_WINDOW", remember, 1);
+        script.doneAfterTicks = 3;
+        const bool on = remember[0] == 'y';
+        fakeSdl().drains = {{}, {on ? resizeEvent(700, 400) : resizeEvent(500, 300)}};
+        EXPECT_EQ(run(), 0);
+        unsetenv("TESSIVAL_REMEMBER_WINDOW");
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").front(),
+                  on ? "SDL_SetVideoMode(900,500,0,18)" : "SDL_SetVideoMode(640,480,0,18)")
+            << remember;
+        EXPECT_EQ(record(), "width = 700\nheight = 400\n") << remember << ": the last run that remembers";
     }
 }
 
