@@ -222,6 +222,82 @@ class Resizes(DisplayTest):
         self.close(host, window)
 
 
+class RememberedWindow(DisplayTest):
+
+    def record_path(self):
+        return os.path.join(self.dir, "home", ".local", "state", "tessival", "window")
+
+    def test_the_window_opens_at_the_size_and_place_it_had_when_the_game_last_ended(self):
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        self.xdotool("windowmove", "--sync", window, "100", "80")
+        self.xdotool("windowsize", "--sync", window, "900", "600")
+        self.wait_picture(window, FRAME, 0, window_size=(900, 600))
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertEqual(f.read(), "width = 900\nheight = 600\nx = 100\ny = 80\n")
+        self.clear_record()
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0, window_size=(900, 600))
+        e2e.poll(lambda: self.placement(window) == (100, 80, 900, 600), "the window at its old place")
+        self.close(host, window)
+        # Turned off, the default size, and the record stays as it was.
+        self.clear_record()
+        host = self.start_host(env={"TESSIVAL_REMEMBER_WINDOW": "no"})
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0)
+        self.xdotool("windowsize", "--sync", window, "700", "500")
+        self.wait_picture(window, FRAME, 0, window_size=(700, 500))
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertEqual(f.read(), "width = 900\nheight = 600\nx = 100\ny = 80\n")
+
+    def test_the_record_reaches_the_disk_before_it_takes_the_old_ones_place(self):
+        # Traced: the new file's contents are flushed, then it is renamed over the record.
+        trace = os.path.join(self.dir, "trace.txt")
+        host = self.start_host(host="strace", args=["-f", "-qq", "-o", trace, "-e", "trace=openat,fsync,rename",
+                                                    e2e.config.host, self.dir])
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        self.close(host, window)
+        with open(trace) as f:
+            calls = [" ".join(line.split()[1:]) for line in f if "tessival/window" in line or "fsync(" in line]
+        opened = [c for c in calls if c.startswith("openat(") and "/tessival/window." in c]
+        self.assertEqual(len(opened), 1, f"the new file: {calls}")
+        fd = opened[0].rsplit("= ", 1)[1].strip()
+        renamed = [i for i, c in enumerate(calls) if c.startswith("rename(")]
+        self.assertEqual(len(renamed), 1, calls)
+        self.assertIn(f"fsync({fd}) = 0", calls[calls.index(opened[0]):renamed[0]], calls)
+        self.assertTrue(calls[renamed[0]].endswith(f'"{self.record_path()}") = 0'), calls[renamed[0]])
+
+    def test_a_damaged_record_costs_one_line_and_the_window_opens_at_its_default_size(self):
+        os.makedirs(os.path.dirname(self.record_path()))
+        with open(self.record_path(), "w") as f:
+            f.write("width = 900\nheight = \x1b[2J\n")
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0)
+        self.assertEqual(host.stderr().splitlines(), [
+            f"tessival: {self.record_path()}: line 2: height is not a whole number from 1 to 65535; "
+            "the window opens at its default size"])
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertTrue(f.read().startswith("width = 640\nheight = 480\n"), "the record made anew")
+
+    def test_a_remembered_size_larger_than_the_screen_is_fitted_as_at_the_first_start(self):
+        os.makedirs(os.path.dirname(self.record_path()))
+        with open(self.record_path(), "w") as f:
+            f.write("width = 2000\nheight = 1024\nx = 50\ny = 50\n")
+        host = self.start_host(env={"TESSIVAL_FILTER": "nearest"})
+        window = self.wait_game_window(host)
+        # 2000 x 1024 into 1280 x 1024 keeps its shape: 1280 x 655.
+        e2e.poll(lambda: self.geometry(window) == (1280, 655), "the window fitted to the screen")
+        self.wait_edges(window, (0, 0, 1280, 655))
+        self.close(host, window)
+
+
 class Fullscreen(DisplayTest):
 
     def root_screenshot(self, _window=None):
@@ -242,14 +318,16 @@ class Fullscreen(DisplayTest):
         window = self.wait_game_window(host)
         self.wait_picture(window, FRAME, 0)
         self.xdotool("windowsize", "--sync", window, "800", "500")
+        self.xdotool("windowmove", "--sync", window, "150", "100")
         self.wait_picture(window, FRAME, 0, window_size=(800, 500), picture=(67, 0, 666, 500))
+        placement = self.placement(window)
         for keys in ("F11", "alt+Return"):
             self.xdotool("windowactivate", "--sync", window)
             self.xdotool("key", keys)
             # The 4:3 picture of the screen's height, centred on the 1280 x 1024 screen.
             self.wait_picture("root", FRAME, 0, window_size=e2e.SCREEN, picture=(0, 32, 1280, 960))
             self.xdotool("key", keys)
-            e2e.poll(lambda: self.geometry(window) == (800, 500), f"the window as it was ({keys})")
+            e2e.poll(lambda: self.placement(window) == placement, f"the window as it was ({keys})")
             self.wait_picture(window, FRAME, 0, window_size=(800, 500), picture=(67, 0, 666, 500))
         # Return is the game's own key again afterwards.
         self.xdotool("windowactivate", "--sync", window)
