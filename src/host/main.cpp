@@ -19,6 +19,7 @@
 #include "host/display_mode.h"
 #include "host/error_box.h"
 #include "host/frame_check.h"
+#include "host/gamepad.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/screenshot.h"
@@ -79,6 +80,13 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     const std::string problem = frameProblem(video);
     if (!problem.empty())
         return problem;
+    // A frame off the shape rule breaks the module contract: the host stops as on a failed
+    // assertion, with the line that says why instead of a line of its source.
+    const std::string shape = frameShapeProblem(video);
+    if (!shape.empty()) {
+        logLine("%s", shape.c_str());
+        abort();
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
                      settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
@@ -96,6 +104,7 @@ struct Loop {
     Screen& screen;
     const Settings& settings;
     HostKeys keys;
+    Gamepad pad;
     bool windowLost = false;
     bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
@@ -122,8 +131,13 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    Point padPointer;
+    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+        loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (padEvent(loop.pad, event, loop.display.geometry, game))
+            continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
@@ -162,7 +176,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
     }
     SDL_GL_SwapBuffers();
-    SDL_Delay(framePauseMs);
+    SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
     return true;
 }
 
@@ -177,9 +191,11 @@ void stopGame(GameStub& game)
 // Runs the frame loop and shuts the game down; false when the loop ended because the window
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
 // their GL context still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen)
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
+              GameStubGamepadFn padNotice)
 {
     Loop loop{display, screen, settings};
+    padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
@@ -233,8 +249,15 @@ int main(int argc, char** argv)
 
     const char* args[4];
     buildArguments(argc, argv, args);
-    if (game->init(4, args, errorText) != 0)
+    const std::string extra = extraArgumentsWarning(argc - 1, argv + 1);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(argc - 1, argv + 1);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -250,7 +273,8 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display, screen);
+    const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, padNotice);
     // While the window still exists, for its place.
     if (played && settings.rememberWindow)
         saveWindowMemory(windowToRemember(display));
