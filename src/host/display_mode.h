@@ -1,8 +1,10 @@
 // display_mode.h: the window's video mode over a run: opening, resizes and fullscreen.
 //
-// Opening reads the desktop's size first and fits the window into it. Resizes and fullscreen
-// toggles are only noted while the event queue drains (the geometry follows at once, so the
-// pointer motion behind them maps by the new size); applyDisplayMode then asks SDL for the
+// Opening reads the desktop's size first and fits the window into it, at the size and place
+// remembered from the last run when there is one (window_memory.h); the window's place is
+// also kept across fullscreen and put back when it ends. Resizes and fullscreen toggles are
+// only noted while the event queue drains (the geometry follows at once, so the pointer
+// motion behind them maps by the new size); applyDisplayMode then asks SDL for the
 // last wanted mode, at most once per drain. Within a burst of resizes only the first and,
 // once they have stopped, the last are set: every mode set resizes the window again, and one
 // set while the user is still resizing can land after the user's last size and undo it. The
