@@ -9,6 +9,7 @@
 
 #include "SDL.h"
 
+#include "host/log.h"
 #include "tessival/game_stub.h"
 #include "platform/platform.h"
 
@@ -82,7 +83,9 @@ constexpr const char* assertionStatus = "  134  ";
 constexpr const char* keysText =
     "Keys the host handles itself (all other keys and the mouse go to the game):\n"
     "  F11, Alt+Return       fullscreen on and off\n"
-    "  F12                   save the game's frame as a PNG file in the screenshots folder\n"
+    "  F12                   save a screenshot as a PNG file in the screenshots folder: the\n"
+    "                        game's frame at its own size, or with TESSIVAL_SCREENSHOT=shown\n"
+    "                        the picture as you see it, at its size in the window\n"
     "Closing the window ends the game.\n"
     "\n";
 
@@ -107,10 +110,17 @@ constexpr const char* padText =
 constexpr const char* variablesText =
     "  SDL_VIDEODRIVER       the SDL video driver (by default the window system's own)\n"
     "  SDL_AUDIODRIVER       the SDL audio driver (dummy: silence)\n"
-    "  TESSIVAL_SCALE        stretch, aspect or integer: how the frame fills the window\n"
+    "  TESSIVAL_SCALE        stretch, aspect, integer (4:3, whole rows) or pixel-perfect\n"
+    "                        (square pixels: this game looks flatter): how the frame fills\n"
+    "                        the window\n"
     "  TESSIVAL_FILTER       linear, nearest or sharp: how the frame's pixels are smoothed\n"
     "  TESSIVAL_FULLSCREEN   yes or no: start fullscreen\n"
-    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n";
+    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n"
+    "  TESSIVAL_SCREENSHOT   what F12 saves: frame (the default: the game's frame at its own\n"
+    "                        size) or shown (the picture in its shape and size on the\n"
+    "                        screen, without the bars, with the cursor if the game shows it)\n"
+    "  TESSIVAL_REMEMBER_WINDOW  yes or no: open the window at the size and place it had\n"
+    "                        when the game last ended\n";
 
 constexpr const char* exitStatusText =
     "Exit status:\n"
@@ -124,6 +134,23 @@ constexpr const char* exitStatusText =
 constexpr const char* assertionText =
     "a failed assertion: the game's frame is not an even number of pixels wide and a\n"
     "       multiple of 8 high\n";
+
+// The number of arguments the game gets.
+constexpr int gameArguments = 4;
+
+HostOption optionNamed(const char* arg)
+{
+    if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0)
+        return HostOption::Help;
+    if (strcmp(arg, "--version") == 0)
+        return HostOption::Version;
+    return HostOption::None;
+}
+
+std::string quotedArgument(const char* arg)
+{
+    return "\"" + shownOnTerminal(arg) + "\"";
+}
 
 }  // namespace
 
@@ -321,6 +348,25 @@ HostOption hostOption(int argc, const char* const* argv)
     return parsed.error.empty() ? parsed.options.answer : HostOption::None;
 }
 
+std::string extraArgumentsWarning(int count, const char* const* args)
+{
+    if (count <= gameArguments)
+        return {};
+    const int after = count - gameArguments - 1;
+    return "the game takes four arguments at most; " + quotedArgument(args[gameArguments]) +
+           (after == 0 ? std::string() : " and the " + std::to_string(after) + " after it") +
+           (after == 0 ? " is" : " are") + " not passed on";
+}
+
+std::string misplacedHostOption(int count, const char* const* args)
+{
+    for (int i = 1; i < count && i < gameArguments; ++i)
+        if (optionNamed(args[i]) != HostOption::None)
+            return quotedArgument(args[i]) + " went to the game: the host's options count only before the game's " +
+                   "arguments, as in \"tessival " + args[i] + "\"";
+    return {};
+}
+
 std::string versionText(int sdlMajor, int sdlMinor, int sdlPatch)
 {
     const std::string number =
@@ -364,8 +410,8 @@ std::string helpText(const GameUsage& game)
     help += variablesText;
     help += "Settings file: ";
     help += settingsFile;
-    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen and screenshots;\n"
-            "each TESSIVAL_ variable overrides its key.\n\n";
+    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen, screenshots,\n"
+            "screenshot and remember_window; each TESSIVAL_ variable overrides its key.\n\n";
     help += exitStatusText;
     help += assertionStatus;
     help += assertionText;

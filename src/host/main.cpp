@@ -87,8 +87,16 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     const std::string problem = frameProblem(video);
     if (!problem.empty())
         return problem;
+    // A frame off the shape rule breaks the module contract: the host stops as on a failed
+    // assertion, with the line that says why instead of a line of its source.
+    const std::string shape = frameShapeProblem(video);
+    if (!shape.empty()) {
+        logLine("%s", shape.c_str());
+        abort();
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
         return cannotOpenWindow();
     // The limits are known only once there is a context.
     screen.probe();
@@ -105,6 +113,7 @@ struct Loop {
     HostKeys keys;
     Gamepad pad;
     bool windowLost = false;
+    bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
@@ -113,7 +122,12 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
-    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+    case HostKey::screenshot:
+        if (loop.settings.screenshot == ScreenshotMode::shown)
+            loop.shownShotWanted = true;
+        else
+            takeScreenshot(loop.settings.screenshots, video);
+        break;
     case HostKey::taken: break;
     }
 }
@@ -163,7 +177,12 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     game.tick();
     advanceHostClock();
     loop.screen.upload(video);
-    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
+    loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
+                     *video.cursorVisible != 0);
+    if (loop.shownShotWanted) {
+        loop.shownShotWanted = false;
+        takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
+    }
     SDL_GL_SwapBuffers();
     SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
     return true;
@@ -269,14 +288,23 @@ int main(int argc, char** argv)
     const char* args[4];
     // The game's arguments as if they came right after the program's name.
     const int skipped = commandLine.options.gameStart - 1;
-    buildArguments(argc - skipped, argv + skipped, args);
+    const int gameCount = argc - skipped;
+    char** const gameArgv = argv + skipped;
+    buildArguments(gameCount, gameArgv, args);
+    const std::string extra = extraArgumentsWarning(gameCount - 1, gameArgv + 1);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
     // every time its input is the same; the clock starts with init.
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
     offerHostClock(findSymbol(handle, "GameStub_useClock"));
-    if (game->init(4, args, errorText) != 0)
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(gameCount - 1, gameArgv + 1);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
     if (watch)
         game = &watch->play(game, args, errorText);
 
@@ -298,6 +326,9 @@ int main(int argc, char** argv)
     const auto padNotice =
         watch ? watch->padNotice() : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
     const bool played = playGame(settings, *game, video, display, screen, padNotice, watch.get());
+    // While the window still exists, for its place.
+    if (played && settings.rememberWindow)
+        saveWindowMemory(windowToRemember(display));
     SDL_Quit();
     return played ? 0 : 1;
 }

@@ -19,6 +19,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -67,6 +68,16 @@ def red_pixels(shot, width):
             r, g, b = shot.rgb(x, y)
             count += r > 180 and g < 100 and b < 100 and abs(g - b) < 30
     return count
+
+
+def processor_has_avx512vbmi():
+    """Whether the kernel lists what the byte-permute conversion needs, for the first processor."""
+    with open("/proc/cpuinfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("flags"):
+                flags = line.split(":", 1)[1].split()
+                return all(name in flags for name in ("avx512f", "avx512bw", "avx512vbmi"))
+    return False
 
 
 class WindowsProgramTest(unittest.TestCase):
@@ -151,6 +162,40 @@ class WindowsProgramTest(unittest.TestCase):
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
 
+    def test_the_frame_conversion_is_chosen_by_the_processor_and_can_be_forced(self):
+        # The picture is exact whichever path converts it. The warning for a name the program
+        # cannot take names the path it took instead: the best this processor has.
+        best = "avx512vbmi" if processor_has_avx512vbmi() else "sse2"
+        said = "tessival: TESSIVAL_CONVERT: "
+        unknown = f'{said}"fast" is not one of reference, sse2, avx512vbmi; using {best}\n'
+        lacking = "" if best == "avx512vbmi" else f"{said}this processor has no avx512vbmi; using sse2\n"
+        cases = [(None, ""), ("reference", ""), ("sse2", ""), ("fast", unknown), ("avx512vbmi", lacking)]
+        folder = self.install("recorder")
+        for value, warning in cases:
+            with self.subTest(TESSIVAL_CONVERT=value):
+                env = {"TESSIVAL_CONVERT": value} if value else {}
+                run = self.start(folder, [windows_path(folder)], env)
+
+                def exact_picture():
+                    """The program's window once it shows the exact test picture."""
+                    if not run.running():
+                        raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                             f"stderr:\n{run.stderr()}")
+                    for window in session.windows():
+                        try:
+                            shot = session.screenshot(window)
+                        except AssertionError:
+                            continue  # gone between the search and the shot: SDL replaced it
+                        if [(shot.width, shot.height)] + picture_mismatches(shot, GAME_SIZE, 0) == [(640, 480)]:
+                            return window
+                    return None
+                window = poll(exact_picture, "the exact test picture at 640x480", limit=10)
+                session.close_window(window)
+                self.assert_status(run, 0)
+                self.assertEqual(run.stderr(), warning)
+                # The next run must not find this one's window while Wine takes it down.
+                poll(lambda: window not in session.windows(), f"window {window} gone")
+
     def unix_path(self, path):
         return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
                               text=True, timeout=20, check=True).stdout.strip()
@@ -199,6 +244,40 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertNotIn("input", [line[0] for line in read_record(folder)])
         self.assertEqual(run.stderr().splitlines(), [f'tessival: {conf}:1: unknown key "zoom"'])
 
+    def test_f12_never_overwrites_a_file_that_is_there(self):
+        folder = self.install("recorder")
+        shots = session.folder("shots")
+        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_SCREENSHOTS": windows_path(shots)})
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        # Every name F12 could take in the next half minute is there already.
+        planted = b"a file that was there first"
+        now = time.time()
+        for second in range(-2, 30):
+            stamp = time.strftime("%Y%m%d-%H%M%S", time.localtime(now + second))
+            with open(os.path.join(shots, f"tessival-{stamp}.png"), "wb") as f:
+                f.write(planted)
+        session.activate(window)
+        session.xdotool("key", "F12")
+
+        def announced():
+            if not run.running():
+                raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                     f"stderr:\n{run.stderr()}")
+            return re.search(r"tessival: screenshot (.+)\r?\n", run.stdout())
+        path = poll(announced, "the screenshot line on standard output").group(1)
+        self.assertRegex(path, r"\\tessival-\d{8}-\d{6}-2\.png$", "not the next free name")
+        for name in os.listdir(shots):
+            if not name.endswith("-2.png"):
+                with open(os.path.join(shots, name), "rb") as f:
+                    self.assertEqual(f.read(), planted, f"{name} was written over")
+        converted = subprocess.run(["/usr/bin/convert", self.unix_path(path), "ppm:-"],
+                                   capture_output=True, timeout=20, check=True)
+        shot = Shot(converted.stdout)
+        self.assertEqual((shot.width, shot.height), GAME_SIZE)
+        session.close_window(window)
+        self.assert_status(run, 0)
+
     def test_f11_goes_fullscreen_and_back_with_the_picture_still_right(self):
         # SDL 1.2 on Windows makes a new GL context when the mode's flags change: the picture
         # shows only if the host made its textures again and sent the whole frame anew.
@@ -232,6 +311,8 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertNotIn(["getVideoInfo", "320", "200"], read_record(folder),
                          "a game window was opened")
         poll(lambda: f'MSGBOX_OnInit L"{text}"' in run.stderr(), "the box's text in the trace")
+        # On the console too, with the box up.
+        self.assertIn(f"Tessival: {text}\n", run.stderr().replace("\r\n", "\n"))
         shot = session.screenshot(box)
         self.assertLess(shot.width, 640, "the window named Tessival is not the box")
         # MB_ICONERROR: Wine draws a red disc at the left; its warning sign is orange.
@@ -246,7 +327,9 @@ class WindowsProgramTest(unittest.TestCase):
         # writes to stderr or None for none, whether the recorder ran). The system's reason
         # stands on the same line without its full stop, followed by the code.
         reason = r"\S[^\r\n]*[^.\s] \(error {}\)"
-        missing = r"tessival: cannot load the game module tessival\.dll: " + reason.format(126)
+        # Found nowhere: the line names where it looked, the program's folder first.
+        missing = (r"tessival: cannot load the game module tessival\.dll: " + reason.format(126) +
+                   r"; looked in {folder} and the system folders")
         cases = (
             (None, None, 1, missing, False),
             # The standard search of LoadLibraryA would load the planted module here.
@@ -269,6 +352,7 @@ class WindowsProgramTest(unittest.TestCase):
                 if line is None:
                     self.assertEqual(run.stderr(), "")
                 else:
+                    line = line.replace("{folder}", re.escape(windows_path(folder)))
                     self.assertRegex(run.stderr(), "^" + line + "\n$")
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
@@ -342,6 +426,11 @@ class WindowsProgramTest(unittest.TestCase):
             self.assertIn("Version 2.1", licences["licenses/SDL-COPYING.txt"])
             self.assertTrue(licences["LICENSE.txt"].startswith("MIT License\r\n"))
             self.assertIn("SDL.dll", licences["THIRD-PARTY.txt"])
+            # What a player of the zip has instead of the README and the manual page.
+            how_to = archive.read("HOW-TO-PLAY.txt").decode("utf-8")
+            for needed in ("F11", "Alt+Return", "F12", "%APPDATA%\\Tessival\\tessival.conf",
+                           "Pictures\\Tessival"):
+                self.assertIn(needed, how_to)
             archive.extractall(folder)
 
         run = self.start(folder, ["--demo", "4"])
