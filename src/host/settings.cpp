@@ -66,31 +66,34 @@ int findName(const std::string& value, const char* const (&names)[N])
     return -1;
 }
 
+// Sets an enum from its name in the table, or returns what is wrong.
+template <typename Enum, size_t N>
+std::string setChoice(Enum& setting, const std::string& value, const char* const (&names)[N])
+{
+    const int found = findName(value, names);
+    if (found < 0)
+        return notOneOf(value, names);
+    setting = static_cast<Enum>(found);
+    return std::string();
+}
+
 // Each setter changes the settings and returns an empty string, or returns what is wrong.
 std::string setScale(Settings& settings, const std::string& value)
 {
-    const int found = findName(value, scaleNames);
-    if (found < 0)
-        return notOneOf(value, scaleNames);
-    settings.scale = static_cast<ScaleMode>(found);
-    return std::string();
+    return setChoice(settings.scale, value, scaleNames);
 }
 
 std::string setFilter(Settings& settings, const std::string& value)
 {
-    const int found = findName(value, filterNames);
-    if (found < 0)
-        return notOneOf(value, filterNames);
-    settings.filter = static_cast<FilterMode>(found);
-    return std::string();
+    return setChoice(settings.filter, value, filterNames);
 }
 
-std::string setFullscreen(Settings& settings, const std::string& value)
+std::string setSwitch(bool& setting, const std::string& value)
 {
     const std::string lower = lowerCase(value);
     for (const SwitchName& name : switchNames) {
         if (lower == name.name) {
-            settings.fullscreen = name.on;
+            setting = name.on;
             return std::string();
         }
     }
@@ -100,11 +103,50 @@ std::string setFullscreen(Settings& settings, const std::string& value)
     return problem;
 }
 
+std::string setFullscreen(Settings& settings, const std::string& value)
+{
+    return setSwitch(settings.fullscreen, value);
+}
+
 std::string setScreenshots(Settings& settings, const std::string& value)
 {
     if (value.empty())
         return "no folder given";
     settings.screenshots = value;
+    return std::string();
+}
+
+constexpr const char* pacingNames[] = {"steady", "classic"};
+
+std::string setPacing(Settings& settings, const std::string& value)
+{
+    return setChoice(settings.pacing, value, pacingNames);
+}
+
+std::string setVsync(Settings& settings, const std::string& value)
+{
+    return setSwitch(settings.vsync, value);
+}
+
+std::string setPauseWhenInactive(Settings& settings, const std::string& value)
+{
+    return setSwitch(settings.pauseWhenInactive, value);
+}
+
+std::string setMuteWhenInactive(Settings& settings, const std::string& value)
+{
+    return setSwitch(settings.muteWhenInactive, value);
+}
+
+// Digits only, so that "-3", "+50", "50%" and "1e2" are refused rather than half read.
+std::string setVolume(Settings& settings, const std::string& value)
+{
+    const bool digits =
+        !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int volume = digits ? std::stoi(value) : -1;
+    if (volume < 0 || volume > 100)
+        return quoted(value) + " is not a whole number from 0 to 100";
+    settings.volume = volume;
     return std::string();
 }
 
@@ -118,6 +160,11 @@ constexpr Key keys[] = {
     {"filter", "TESSIVAL_FILTER", setFilter},
     {"fullscreen", "TESSIVAL_FULLSCREEN", setFullscreen},
     {"screenshots", "TESSIVAL_SCREENSHOTS", setScreenshots},
+    {"pacing", "TESSIVAL_PACING", setPacing},
+    {"vsync", "TESSIVAL_VSYNC", setVsync},
+    {"pause_when_inactive", "TESSIVAL_PAUSE_WHEN_INACTIVE", setPauseWhenInactive},
+    {"mute_when_inactive", "TESSIVAL_MUTE_WHEN_INACTIVE", setMuteWhenInactive},
+    {"volume", "TESSIVAL_VOLUME", setVolume},
 };
 
 const Key* findKey(const std::string& name)
