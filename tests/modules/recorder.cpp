@@ -22,7 +22,8 @@
 //   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 //
-// Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
+// Built five ways: the recorder itself; with TESSIVAL_STAMPS, the recorder whose ticks and
+// input carry the steady clock's time; with TESSIVAL_NULL_CREATOR, a module whose
 // GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
 // exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
 // a function no library defines.
