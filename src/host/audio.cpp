@@ -12,7 +12,7 @@
 
 #include "SDL.h"
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 static_assert(audioSampleFormat == AUDIO_S16LSB, "the contract's sample format is SDL's");
 

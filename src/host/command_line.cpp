@@ -9,7 +9,7 @@
 
 #include "SDL.h"
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "platform/platform.h"
 
 #ifndef TESSIVAL_VERSION

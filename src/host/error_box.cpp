@@ -5,7 +5,7 @@
 
 #include <string.h>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "platform/platform.h"
 

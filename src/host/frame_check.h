@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 // The largest frame side the host accepts, whatever the GL implementation could hold: it
 // keeps every window and texture size the host derives from it far from int32 overflow.

@@ -8,7 +8,7 @@
 
 #include "render/geometry.h"
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 extern Geometry geometry;              // the window, the frame, and the picture rectangle between them
 extern char errorText[errorTextSize];  // the game's message, shown at exit; the host never writes it

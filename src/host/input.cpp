@@ -4,7 +4,7 @@
 // current geometry. Only the host's own keys read a modifier (Alt) and keep a flag.
 #include "host/input.h"
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "render/cursor_sprite.h"
 

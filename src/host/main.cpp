@@ -19,7 +19,7 @@
 #include "host/command_line.h"
 #include "host/display_mode.h"
 #include "host/frame_check.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
 #include "host/screenshot.h"

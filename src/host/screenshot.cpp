@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "platform/user_files.h"
 
 #define STB_IMAGE_WRITE_STATIC

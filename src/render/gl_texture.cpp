@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 #ifndef GL_UNSIGNED_SHORT_5_6_5
 #define GL_UNSIGNED_SHORT_5_6_5 0x8363  // GL 1.2; headers that stop at 1.1 lack it

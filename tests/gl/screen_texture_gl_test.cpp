@@ -6,7 +6,7 @@
 // (and the window's edges with the texture's opposite edge), so only points well inside uniform areas are sampled. The
 // GL call sequence itself is the unit tests' business, against the recording stand-in.
 #include "gl/gl_window.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "render/gl_texture.h"
 
 #include <GL/gl.h>

@@ -15,7 +15,7 @@
 
 #include "call_log.h"
 #include "fake_gl.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "render/gl_texture.h"
 
 namespace {

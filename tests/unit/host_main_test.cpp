@@ -17,7 +17,7 @@
 #include "fake_gl.h"
 #include "fake_platform.h"
 #include "fake_sdl.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "recording_game.h"
 

@@ -6,7 +6,7 @@
 #include "host/input.h"
 
 #include "call_log.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "recording_game.h"
 #include "render/cursor_sprite.h"
