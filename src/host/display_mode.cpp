@@ -50,9 +50,25 @@ void updateGeometry(const Display& display)
     geometry = makeGeometry(display.scale, wantedSize(display), display.frame, display.shape);
 }
 
-bool setMode(Size size, bool fullscreen)
+bool setMode(Size size, bool fullscreen, bool vsync)
 {
+    // Both SDLs read the attribute when they make a context, which a new mode may do. Without
+    // vsync nothing is asked, and the driver's own default stays.
+    if (vsync)
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
     return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) != nullptr;
+}
+
+// The swap waits for the display only when SDL says the driver took the request.
+bool swapControlGranted()
+{
+    int value = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &value) == 0 && value > 0)
+        return true;
+    fprintf(stderr,
+            "tessival: vsync: the driver refused swap control (SDL reports %d); the clock alone paces the game\n",
+            value);
+    return false;
 }
 
 const char* modeName(bool fullscreen)
@@ -82,9 +98,10 @@ Size openingSize(int frameWidth)
     return Size{2 * frameWidth, int32_t((6 * int64_t(frameWidth)) / 4)};
 }
 
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, bool vsync)
 {
     display = Display{};
+    display.vsync = vsync;
     display.scale = scale;
     display.frame = frame;
     display.shape = openingSize(frame.width);
@@ -96,14 +113,15 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
         (display.shape.width > display.desktop.width || display.shape.height > display.desktop.height))
         display.windowed = fitShape(display.shape, display.desktop);
     display.fullscreen = fullscreen;
-    if (fullscreen && !setMode(wantedSize(display), true)) {
+    if (fullscreen && !setMode(wantedSize(display), true, display.vsync)) {
         const Size size = wantedSize(display);
         fprintf(stderr, "tessival: cannot switch to fullscreen at %dx%d, opening a window instead: %s\n", size.width,
                 size.height, SDL_GetError());
         display.fullscreen = false;
     }
-    if (!display.fullscreen && !setMode(display.windowed, false))
+    if (!display.fullscreen && !setMode(display.windowed, false, display.vsync))
         return false;
+    display.swapWaits = display.vsync && swapControlGranted();
     noteShown(display);
     readViewportLimit(display);
     updateGeometry(display);
@@ -139,7 +157,7 @@ ModeChange applyDisplayMode(Display& display)
     const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
     if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
         return ModeChange::none;
-    if (setMode(wanted, display.fullscreen)) {
+    if (setMode(wanted, display.fullscreen, display.vsync)) {
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;
     }
@@ -153,5 +171,6 @@ ModeChange applyDisplayMode(Display& display)
     display.resizeNoted = false;
     display.resizeAtOnce = false;
     updateGeometry(display);
-    return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
+    return setMode(display.shownSize, display.shownFullscreen, display.vsync) ? ModeChange::newMode
+                                                                              : ModeChange::noWindow;
 }

@@ -30,6 +30,8 @@ struct Display {
     bool resizeAtOnce = false;   // it began a burst of resizes: set without waiting
     bool resizedBefore = false;  // the first resize of all begins a burst too
     uint32_t lastResizeAt = 0;   // SDL_GetTicks of the latest resize
+    bool vsync = false;          // swap control asked for before every mode
+    bool swapWaits = false;      // and granted when the window opened: the swap waits for the display
 };
 
 // How long resizes must have stopped before the mode follows the last one (the first of a
@@ -47,8 +49,10 @@ enum class ModeChange {
 Size openingSize(int frameWidth);
 
 // Opens the window (or the fullscreen mode) for a frame; false when SDL gives no mode at all.
-// A fullscreen mode that is refused falls back to the window, with one line on stderr.
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame);
+// A fullscreen mode that is refused falls back to the window, with one line on stderr. With
+// vsync, swap control is asked for before every mode; display.swapWaits says whether SDL
+// reported it granted at the opening, and one line on stderr says so when it was refused.
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, bool vsync = false);
 
 // Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
 // limit clamped to it; ignored in fullscreen, whose size is the desktop's.

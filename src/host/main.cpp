@@ -18,13 +18,16 @@
 #include "host/audio.h"
 #include "host/command_line.h"
 #include "host/display_mode.h"
+#include "host/focus.h"
 #include "host/frame_check.h"
 #include "tessival/game_stub.h"
 #include "host/host_state.h"
 #include "host/input.h"
+#include "host/pacing.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
 #include "host/settings.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 #include "render/cursor_sprite.h"
@@ -82,7 +85,7 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
     if (!problem.empty())
         return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}, settings.vsync))
         return cannotOpenWindow();
     // The texture limit is known only once there is a context.
     detectNpotSupport();
@@ -91,16 +94,48 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
     return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
 }
 
+static_assert(appMouseFocus == SDL_APPMOUSEFOCUS && appInputFocus == SDL_APPINPUTFOCUS && appActive == SDL_APPACTIVE,
+              "the focus rules use SDL's state bits");
+
+// While paused the loop only watches its events and redraws the dimmed frame, this often.
+constexpr int64_t pausedStep = 50000;
+// How often the wait for the next tick looks for input, so that the game gets it within about
+// a millisecond rather than at the next tick; hidden, the window gets none.
+constexpr int64_t inputStep = 1000;
+constexpr int64_t hiddenInputStep = 10000;
+// The part of the wait that is left to the exact sleep.
+constexpr int64_t exactStretch = 2000;
+
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    Loop(Display& shown, const Settings& chosen) : display(shown), settings(chosen) {}
+    Loop(Display& shown, const Settings& chosen)
+        : display(shown), settings(chosen), focusSettings{chosen.pauseWhenInactive, chosen.muteWhenInactive}
+    {
+    }
     Display& display;
     const Settings& settings;
     HostKeys keys;
     CursorSprite cursor;
     ScreenTexture screen;
     bool windowLost = false;
+    // The pacing: the grid point of the next tick, and what focus and visibility allow.
+    int64_t due = 0;
+    FocusSettings focusSettings;
+    Focus focus;
+    FocusEffect effect{false, false, true};
 };
+
+// Acts on a change of focus or visibility: the sound goes off and on again with the mute,
+// and the schedule starts again from the moment a pause ends, so no ticks are made up for it.
+void applyFocus(Loop& loop)
+{
+    const FocusEffect effect = focusEffect(loop.focus, loop.focusSettings);
+    if (effect.muted != loop.effect.muted)
+        muteAudio(effect.muted);
+    if (loop.effect.paused && !effect.paused)
+        loop.due = steadyMicroseconds();
+    loop.effect = effect;
+}
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
 {
@@ -121,6 +156,11 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
     bool quit = false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
+        const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION ||
+                           event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+        if (input && loop.effect.paused)
+            continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
@@ -129,6 +169,10 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
         case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
+        case SDL_ACTIVEEVENT:
+            loop.focus = afterActiveEvent(loop.focus, event.active.gain, event.active.state);
+            applyFocus(loop);
+            break;
         default: break;
         }
     }
@@ -146,7 +190,7 @@ void rebuildTextures(CursorSprite& cursor, ScreenTexture& screen)
     cursor.buildTexture();
 }
 
-void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
+void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen, bool dimmed)
 {
     const Size window = geometry.window;
     const Rect picture = geometry.picture;
@@ -160,8 +204,14 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
     glLoadIdentity();
     // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture)
+    if (screen.texture != ScreenTexture::noTexture) {
+        // The texture is modulated by the current colour: half of it dims the paused frame.
+        if (dimmed)
+            glColor4f(0.5f, 0.5f, 0.5f, 1);
         drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height);
+        if (dimmed)
+            glColor4f(1, 1, 1, 1);
+    }
     if (*video.cursorVisible) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -169,8 +219,9 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
     }
 }
 
-// One iteration of the frame loop; false when the loop ends.
-bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
+// Before each tick: the game's own end, the input queued so far and the mode it asks for;
+// false when the loop ends.
+bool prepareTick(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
@@ -185,16 +236,76 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     // A smaller window or a moved picture must not leave the sprite outside it.
     const Point inside = clampToPicture(geometry, loop.cursor.x, loop.cursor.y);
     loop.cursor.setPos(inside.x, inside.y);
-    game.tick();
+    return true;
+}
+
+// One iteration of the frame loop: the ticks given, each after the input queued before it,
+// then one draw unless the window is minimised; paused, no tick runs and the frame is drawn
+// dimmed. Never sleeps: when iterations run is the caller's business. False when the loop ends.
+bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, int ticks)
+{
+    for (int i = 0; i < (ticks > 0 ? ticks : 1); ++i) {
+        if (!prepareTick(game, video, loop))
+            return false;
+        // Also when the drain has just ended a pause: the schedule starts again, with a tick of its own.
+        if (ticks == 0 || loop.effect.paused)
+            break;
+        game.tick();
+    }
+    if (!loop.effect.drawn)
+        return true;
     if (*video.paletteDirty) {
         loop.screen.setPalette(video.palette);
         *video.paletteDirty = 0;
     }
     loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
+    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen, loop.effect.paused);
     SDL_GL_SwapBuffers();
-    SDL_Delay(10);
     return true;
+}
+
+// Sleeps until wakeAt, handing the game the input that arrives meanwhile; false when a quit
+// or a stop signal arrived. Returns early when that input paused the game.
+bool waitForTick(GameStub& game, const VideoInfo& video, Loop& loop, int64_t wakeAt)
+{
+    const int64_t step = loop.effect.drawn ? inputStep : hiddenInputStep;
+    for (int64_t now = steadyMicroseconds(); wakeAt - now > exactStretch; now = steadyMicroseconds()) {
+        sleepUntil(now + step < wakeAt - exactStretch ? now + step : wakeAt - exactStretch);
+        if (stopSignal() != 0 || drainEvents(game, video, loop))
+            return false;
+        if (loop.effect.paused)
+            return true;
+    }
+    sleepUntilExactly(wakeAt);
+    return true;
+}
+
+// The desktop's frame loop: runs iterations at the times the pacing gives, until the game
+// ends, the window closes or a stop signal arrives.
+void runLoop(GameStub& game, const VideoInfo& video, Loop& loop)
+{
+    loop.due = steadyMicroseconds();
+    while (stopSignal() == 0) {
+        if (loop.effect.paused) {
+            if (!runFrame(game, video, loop, 0))
+                return;
+            if (loop.effect.paused)
+                sleepUntil(steadyMicroseconds() + pausedStep);
+            continue;
+        }
+        const FramePlan plan =
+            planFrame(steadyMicroseconds(), loop.due, loop.settings.pacing, loop.display.swapWaits, !loop.effect.drawn);
+        if (plan.ticks == 0) {
+            if (!waitForTick(game, video, loop, plan.wakeAt))
+                return;
+            continue;
+        }
+        loop.due = plan.next;
+        if (!runFrame(game, video, loop, plan.ticks))
+            return;
+        if (plan.delayAfterMs > 0)
+            SDL_Delay(static_cast<Uint32>(plan.delayAfterMs));
+    }
 }
 
 // The sound stops, and a callback still running has finished, before the game frees what
@@ -214,8 +325,13 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
     Loop loop{display, settings};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
-    while (stopSignal() == 0 && runFrame(game, video, loop)) {
-    }
+    // classic sleeps as it always did, at the system's own timer resolution.
+    const bool steady = settings.pacing == Pacing::steady;
+    if (steady)
+        raiseTimerResolution();
+    runLoop(game, video, loop);
+    if (steady)
+        restoreTimerResolution();
     releasePicture();
     stopGame(game);
     return !loop.windowLost;
@@ -274,7 +390,7 @@ int main(int argc, char** argv)
     catchStopSignals();
     if (!videoFailure.empty())
         return refuseToPlay(*game, videoFailure);
-    startAudio(*game);
+    startAudio(*game, settings.volume);
     VideoInfo video = {};
     Display display;
     const std::string noWindow = openWindow(*game, video, display, settings);

@@ -56,7 +56,9 @@ protected:
         memset(errorText, 0, sizeof errorText);
         geometry = Geometry{};
         // A case that sets a variable and then fails must not leave it to the next one.
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
+        for (const char* name :
+             {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER", "TESSIVAL_PACING",
+              "TESSIVAL_VSYNC", "TESSIVAL_PAUSE_WHEN_INACTIVE", "TESSIVAL_MUTE_WHEN_INACTIVE", "TESSIVAL_VOLUME"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
     }
@@ -156,6 +158,8 @@ TEST_F(HostMain, StartsInOrder)
 
 TEST_F(HostMain, OneFrameRunsTheLoopStepsInOrder)
 {
+    // classic pacing: the frame ends with its fixed sleep.
+    setenv("TESSIVAL_PACING", "classic", 1);
     script.cursorVisible = true;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
@@ -632,7 +636,9 @@ TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
 
 TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
 {
-    // Each frame sleeps 10 ms, so the drains below are 10 ms apart.
+    // Under classic pacing each frame drains once and sleeps 10 ms, so the drains below are
+    // 10 ms apart.
+    setenv("TESSIVAL_PACING", "classic", 1);
     script.doneAfterTicks = 30;
     fakeSdl().drains = {{},
                         {resizeEvent(1, 1)},
@@ -657,6 +663,8 @@ TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
 
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
+    // One drain a frame, as classic pacing gives, so each toggle gets a frame of its own.
+    setenv("TESSIVAL_PACING", "classic", 1);
     script.doneAfterTicks = 5;
     script.cursorVisible = true;
     fakeSdl().drains = {
