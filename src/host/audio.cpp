@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "host/log.h"
+
 #include "SDL.h"
 
 #include "tessival/game_stub.h"
@@ -77,8 +79,7 @@ void startAudio(GameStub& game, int volume)
         // Classic SDL's open fails without a reason of its own when no driver started; the one
         // SDL_Init left is still the current error then.
         const char* reason = SDL_GetError();
-        fprintf(stderr, "tessival: no sound, the game plays silent: %s\n",
-                reason && *reason ? reason : "SDL gave no reason");
+        logLine("no sound, the game plays silent: %s", reason && *reason ? reason : "SDL gave no reason");
         return;
     }
     SDL_PauseAudio(0);

@@ -3,36 +3,32 @@
 // Loads the game module, creates and initialises the game, opens the OpenGL window, runs the
 // frame loop and shuts everything down in a fixed order; showErrorBox shows the game's error
 // text once the process is ending. Every refusal is one line on standard error and status 1.
-// Input, sound, the picture, the cursor, the frame checks, SDL's start and the stop signals
-// live in their own files; the operating system is reached only through src/platform.
+// Input, sound, the picture (src/render/screen.h: every GL call), the frame checks, SDL's
+// start and the stop signals live in their own files; the operating system is reached only
+// through src/platform.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include <GL/gl.h>
-
 #include "SDL.h"
 
 #include "host/audio.h"
 #include "host/command_line.h"
 #include "host/display_mode.h"
-#include "host/focus.h"
+#include "host/error_box.h"
+#include "host/frame_pacer.h"
 #include "host/frame_check.h"
-#include "tessival/game_stub.h"
-#include "host/host_state.h"
 #include "host/input.h"
-#include "host/pacing.h"
+#include "host/log.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
 #include "host/settings.h"
-#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
-#include "render/cursor_sprite.h"
-#include "render/gl_texture.h"
-#include "render/picture_filter.h"
+#include "render/screen.h"
+#include "tessival/game_stub.h"
 
 namespace {
 
@@ -71,14 +67,14 @@ std::string cannotOpenWindow()
 
 // Hides the system pointer, names the window, takes the game's frame description, checks it
 // and opens the window (or fullscreen) for it. Empty when the window is open with its GL
-// context; otherwise the line that says why there is none.
-std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const Settings& settings)
+// context, probed; otherwise the line that says why there is none.
+std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Screen& screen, const Settings& settings)
 {
     // Classic SDL crashes inside SDL_GL_SetAttribute when its video did not start.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return cannotOpenWindow();
     SDL_ShowCursor(SDL_DISABLE);
-    SDL_WM_SetCaption("Tessival", nullptr);
+    SDL_WM_SetCaption(hostTitle, nullptr);
     video = game.getVideoInfo();
     // Before any window or texture is sized from it.
     const std::string problem = frameProblem(video);
@@ -87,55 +83,22 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}, settings.vsync))
         return cannotOpenWindow();
-    // The texture limit is known only once there is a context.
-    detectNpotSupport();
-    GLint maxTextureSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
+    // The limits are known only once there is a context.
+    screen.probe();
+    limitToViewport(display, screen.caps.maxViewport);
+    return textureProblem(video.width, video.height, screen.caps.npot, screen.caps.maxTextureSize);
 }
-
-static_assert(appMouseFocus == SDL_APPMOUSEFOCUS && appInputFocus == SDL_APPINPUTFOCUS && appActive == SDL_APPACTIVE,
-              "the focus rules use SDL's state bits");
-
-// While paused the loop only watches its events and redraws the dimmed frame, this often.
-constexpr int64_t pausedStep = 50000;
-// How often the wait for the next tick looks for input, so that the game gets it within about
-// a millisecond rather than at the next tick; hidden, the window gets none.
-constexpr int64_t inputStep = 1000;
-constexpr int64_t hiddenInputStep = 10000;
-// The part of the wait that is left to the exact sleep.
-constexpr int64_t exactStretch = 2000;
 
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    Loop(Display& shown, const Settings& chosen)
-        : display(shown), settings(chosen), focusSettings{chosen.pauseWhenInactive, chosen.muteWhenInactive}
-    {
-    }
+    Loop(Display& shown, Screen& drawn, const Settings& chosen) : display(shown), screen(drawn), settings(chosen) {}
     Display& display;
+    Screen& screen;
     const Settings& settings;
     HostKeys keys;
-    CursorSprite cursor;
-    ScreenTexture screen;
+    FramePacer pacer;
     bool windowLost = false;
-    // The pacing: the grid point of the next tick, and what focus and visibility allow.
-    int64_t due = 0;
-    FocusSettings focusSettings;
-    Focus focus;
-    FocusEffect effect{false, false, true};
 };
-
-// Acts on a change of focus or visibility: the sound goes off and on again with the mute,
-// and the schedule starts again from the moment a pause ends, so no ticks are made up for it.
-void applyFocus(Loop& loop)
-{
-    const FocusEffect effect = focusEffect(loop.focus, loop.focusSettings);
-    if (effect.muted != loop.effect.muted)
-        muteAudio(effect.muted);
-    if (loop.effect.paused && !effect.paused)
-        loop.due = steadyMicroseconds();
-    loop.effect = effect;
-}
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
 {
@@ -159,69 +122,28 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
         const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION ||
                            event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-        if (input && loop.effect.paused)
+        if (input && loop.pacer.effect.paused)
             continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
-        case SDL_MOUSEMOTION: translateMotion(&game, loop.cursor, event.motion.x, event.motion.y); break;
+        case SDL_MOUSEMOTION:
+            loop.screen.moveCursor(translateMotion(&game, loop.display.geometry, event.motion.x, event.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN: translateButton(&game, event.button.button, 1); break;
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
         case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
-        case SDL_ACTIVEEVENT:
-            loop.focus = afterActiveEvent(loop.focus, event.active.gain, event.active.state);
-            applyFocus(loop);
-            break;
+        case SDL_ACTIVEEVENT: noteActiveEvent(loop.pacer, event.active.gain, event.active.state); break;
         default: break;
         }
     }
     return quit;
 }
 
-// After a change of mode the GL context may be a new one (SDL 1.2 on Windows makes one when
-// the flags change), so every texture is made again and the next upload sends the whole
-// frame through the palette it has. Done on every platform, so nothing depends on whether the
-// context survived.
-void rebuildTextures(CursorSprite& cursor, ScreenTexture& screen)
-{
-    releasePicture();
-    screen.release();
-    cursor.buildTexture();
-}
-
-void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen, bool dimmed)
-{
-    const Size window = geometry.window;
-    const Rect picture = geometry.picture;
-    glEnable(GL_TEXTURE_2D);
-    // Classic SDL keeps the old viewport after a resize, so it is set every frame.
-    glViewport(0, 0, window.width, window.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window.width, window.height, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Also paints the bars around a picture that does not fill the window.
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture) {
-        // The texture is modulated by the current colour: half of it dims the paused frame.
-        if (dimmed)
-            glColor4f(0.5f, 0.5f, 0.5f, 1);
-        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height);
-        if (dimmed)
-            glColor4f(1, 1, 1, 1);
-    }
-    if (*video.cursorVisible) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        cursor.draw(geometry);
-    }
-}
-
-// Before each tick: the game's own end, the input queued so far and the mode it asks for;
-// false when the loop ends.
-bool prepareTick(GameStub& game, const VideoInfo& video, Loop& loop)
+// Before each tick, and while a tick is waited for: the game's own end, the input queued so
+// far and the mode it asks for; false when the loop ends.
+bool drainInput(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
@@ -229,83 +151,34 @@ bool prepareTick(GameStub& game, const VideoInfo& video, Loop& loop)
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
-    case ModeChange::resized: releasePicture(); break;
-    case ModeChange::newMode: rebuildTextures(loop.cursor, loop.screen); break;
+    case ModeChange::resized: loop.screen.rebuildAfterModeChange(ContextChange::resized); break;
+    case ModeChange::newMode: loop.screen.rebuildAfterModeChange(ContextChange::maybeNew); break;
     case ModeChange::noWindow: loop.windowLost = true; return false;
     }
-    // A smaller window or a moved picture must not leave the sprite outside it.
-    const Point inside = clampToPicture(geometry, loop.cursor.x, loop.cursor.y);
-    loop.cursor.setPos(inside.x, inside.y);
     return true;
 }
 
-// One iteration of the frame loop: the ticks given, each after the input queued before it,
-// then one draw unless the window is minimised; paused, no tick runs and the frame is drawn
-// dimmed. Never sleeps: when iterations run is the caller's business. False when the loop ends.
-bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, int ticks)
+// One iteration of the frame loop, which never sleeps: the ticks the pacing says are due, each
+// after a drain of the input, then one draw; while a tick is waited for, only the drain. step
+// says how to sleep before the next. False when the loop ends.
+bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& step)
 {
-    for (int i = 0; i < (ticks > 0 ? ticks : 1); ++i) {
-        if (!prepareTick(game, video, loop))
+    step = nextStep(loop.pacer);
+    for (int i = 0; i < (step.ticks > 0 ? step.ticks : 1); ++i) {
+        if (!drainInput(game, video, loop))
             return false;
-        // Also when the drain has just ended a pause: the schedule starts again, with a tick of its own.
-        if (ticks == 0 || loop.effect.paused)
+        // The drain may have paused the game.
+        if (step.ticks == 0 || loop.pacer.effect.paused)
             break;
         game.tick();
     }
-    if (!loop.effect.drawn)
+    if (!step.draw)
         return true;
-    if (*video.paletteDirty) {
-        loop.screen.setPalette(video.palette);
-        *video.paletteDirty = 0;
-    }
-    loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen, loop.effect.paused);
+    loop.screen.upload(video);
+    loop.screen.dimmed = loop.pacer.effect.paused;
+    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
     SDL_GL_SwapBuffers();
     return true;
-}
-
-// Sleeps until wakeAt, handing the game the input that arrives meanwhile; false when a quit
-// or a stop signal arrived. Returns early when that input paused the game.
-bool waitForTick(GameStub& game, const VideoInfo& video, Loop& loop, int64_t wakeAt)
-{
-    const int64_t step = loop.effect.drawn ? inputStep : hiddenInputStep;
-    for (int64_t now = steadyMicroseconds(); wakeAt - now > exactStretch; now = steadyMicroseconds()) {
-        sleepUntil(now + step < wakeAt - exactStretch ? now + step : wakeAt - exactStretch);
-        if (stopSignal() != 0 || drainEvents(game, video, loop))
-            return false;
-        if (loop.effect.paused)
-            return true;
-    }
-    sleepUntilExactly(wakeAt);
-    return true;
-}
-
-// The desktop's frame loop: runs iterations at the times the pacing gives, until the game
-// ends, the window closes or a stop signal arrives.
-void runLoop(GameStub& game, const VideoInfo& video, Loop& loop)
-{
-    loop.due = steadyMicroseconds();
-    while (stopSignal() == 0) {
-        if (loop.effect.paused) {
-            if (!runFrame(game, video, loop, 0))
-                return;
-            if (loop.effect.paused)
-                sleepUntil(steadyMicroseconds() + pausedStep);
-            continue;
-        }
-        const FramePlan plan =
-            planFrame(steadyMicroseconds(), loop.due, loop.settings.pacing, loop.display.swapWaits, !loop.effect.drawn);
-        if (plan.ticks == 0) {
-            if (!waitForTick(game, video, loop, plan.wakeAt))
-                return;
-            continue;
-        }
-        loop.due = plan.next;
-        if (!runFrame(game, video, loop, plan.ticks))
-            return;
-        if (plan.delayAfterMs > 0)
-            SDL_Delay(static_cast<Uint32>(plan.delayAfterMs));
-    }
 }
 
 // The sound stops, and a callback still running has finished, before the game frees what
@@ -316,24 +189,23 @@ void stopGame(GameStub& game)
     game.shutdown();
 }
 
-// Builds the cursor sprite and the screen texture, runs the frame loop and shuts the game
-// down; false when the loop ended because the window was lost. The sprite and the texture
-// live in this function so that they are destroyed before SDL_Quit, while their GL context
-// still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
+// Runs the frame loop and shuts the game down; false when the loop ended because the window
+// was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
+// their GL context still exists. A stop signal ends the loop as a closed window does.
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen)
 {
-    Loop loop{display, settings};
-    loop.cursor.buildTexture();
-    loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
-    // classic sleeps as it always did, at the system's own timer resolution.
-    const bool steady = settings.pacing == Pacing::steady;
-    if (steady)
-        raiseTimerResolution();
-    runLoop(game, video, loop);
-    if (steady)
-        restoreTimerResolution();
-    releasePicture();
+    Loop loop{display, screen, settings};
+    screen.buildTextures();
+    screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
+    startPacing(loop.pacer, settings.pacing, display.swapWaits,
+                FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
+    FrameStep step;
+    while (stopSignal() == 0 && runFrame(game, video, loop, step))
+        sleepAfter(step);
+    stopPacing(loop.pacer);
+    releaseSharpTexture(screen.sharp);
     stopGame(game);
+    screen.release();
     return !loop.windowLost;
 }
 
@@ -343,7 +215,7 @@ int refuseToPlay(GameStub& game, const std::string& line)
 {
     stopGame(game);
     SDL_Quit();
-    fprintf(stderr, "tessival: %s\n", line.c_str());
+    logLine("%s", line.c_str());
     return 1;
 }
 
@@ -353,7 +225,7 @@ int main(int argc, char** argv)
 {
     // Before --help too, which reads the module's usage.
     if (!secureModuleSearch(argv)) {
-        fprintf(stderr, "tessival: %s\n", moduleError());
+        logLine("%s", moduleError());
         return 1;
     }
     // --help and --version are answered before anything is loaded or started.
@@ -362,18 +234,18 @@ int main(int argc, char** argv)
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
-        fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());
+        logLine("cannot load the game module %s: %s", moduleFileName, moduleError());
         return 1;
     }
     ModuleOwner module{handle};
     auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
     if (!create) {
-        fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName, moduleError());
+        logLine("the game module %s has no GameStub_create: %s", moduleFileName, moduleError());
         return 1;
     }
     GameStub* game = create();
     if (!game) {
-        fprintf(stderr, "tessival: GameStub_create in %s returned no game\n", moduleFileName);
+        logLine("GameStub_create in %s returned no game", moduleFileName);
         return 1;
     }
     atexit(showErrorBox);
@@ -393,10 +265,11 @@ int main(int argc, char** argv)
     startAudio(*game, settings.volume);
     VideoInfo video = {};
     Display display;
-    const std::string noWindow = openWindow(*game, video, display, settings);
+    Screen screen;
+    const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display);
+    const bool played = playGame(settings, *game, video, display, screen);
     SDL_Quit();
     return played ? 0 : 1;
 }

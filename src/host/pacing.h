@@ -14,6 +14,8 @@
 
 #include <stdint.h>
 
+#include "tessival/game_stub.h"
+
 enum class Pacing { steady, classic };
 
 // Microseconds of the steady clock between two points of the grid.
@@ -24,8 +26,8 @@ constexpr int maxTicksPerDraw = 5;
 // A hidden window is never drawn: its ticks come due and run this many at a time, so the loop
 // wakes every 50 ms instead of every 10.
 constexpr int hiddenTicksPerWake = 5;
-// classic's fixed sleep after each swap, in milliseconds.
-constexpr int classicDelayMs = 10;
+// classic's fixed sleep after each swap, in milliseconds: the contract's pause after a frame.
+constexpr int classicDelayMs = framePauseMs;
 
 struct FramePlan {
     int ticks;         // ticks to run now; 0: sleep until wakeAt, then ask again

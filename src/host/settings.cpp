@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 
+#include "host/log.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 // The index of each name is the enum's value.
 constexpr const char* scaleNames[] = {"stretch", "aspect", "integer"};
 constexpr const char* filterNames[] = {"linear", "nearest", "sharp"};
+constexpr const char* pacingNames[] = {"steady", "classic"};
 
 struct SwitchName {
     const char* name;
@@ -66,26 +68,16 @@ int findName(const std::string& value, const char* const (&names)[N])
     return -1;
 }
 
-// Sets an enum from its name in the table, or returns what is wrong.
-template <typename Enum, size_t N>
-std::string setChoice(Enum& setting, const std::string& value, const char* const (&names)[N])
+// Each setter changes the settings and returns an empty string, or returns what is wrong.
+// One for each choice of names: the setting is the name's place in its table.
+template <typename Mode, Mode Settings::*field, size_t N, const char* const (&names)[N]>
+std::string setChoice(Settings& settings, const std::string& value)
 {
     const int found = findName(value, names);
     if (found < 0)
         return notOneOf(value, names);
-    setting = static_cast<Enum>(found);
+    settings.*field = static_cast<Mode>(found);
     return std::string();
-}
-
-// Each setter changes the settings and returns an empty string, or returns what is wrong.
-std::string setScale(Settings& settings, const std::string& value)
-{
-    return setChoice(settings.scale, value, scaleNames);
-}
-
-std::string setFilter(Settings& settings, const std::string& value)
-{
-    return setChoice(settings.filter, value, filterNames);
 }
 
 std::string setSwitch(bool& setting, const std::string& value)
@@ -114,13 +106,6 @@ std::string setScreenshots(Settings& settings, const std::string& value)
         return "no folder given";
     settings.screenshots = value;
     return std::string();
-}
-
-constexpr const char* pacingNames[] = {"steady", "classic"};
-
-std::string setPacing(Settings& settings, const std::string& value)
-{
-    return setChoice(settings.pacing, value, pacingNames);
 }
 
 std::string setVsync(Settings& settings, const std::string& value)
@@ -156,11 +141,11 @@ struct Key {
     std::string (*set)(Settings&, const std::string&);
 };
 constexpr Key keys[] = {
-    {"scale", "TESSIVAL_SCALE", setScale},
-    {"filter", "TESSIVAL_FILTER", setFilter},
+    {"scale", "TESSIVAL_SCALE", setChoice<ScaleMode, &Settings::scale, std::size(scaleNames), scaleNames>},
+    {"filter", "TESSIVAL_FILTER", setChoice<FilterMode, &Settings::filter, std::size(filterNames), filterNames>},
     {"fullscreen", "TESSIVAL_FULLSCREEN", setFullscreen},
     {"screenshots", "TESSIVAL_SCREENSHOTS", setScreenshots},
-    {"pacing", "TESSIVAL_PACING", setPacing},
+    {"pacing", "TESSIVAL_PACING", setChoice<Pacing, &Settings::pacing, std::size(pacingNames), pacingNames>},
     {"vsync", "TESSIVAL_VSYNC", setVsync},
     {"pause_when_inactive", "TESSIVAL_PAUSE_WHEN_INACTIVE", setPauseWhenInactive},
     {"mute_when_inactive", "TESSIVAL_MUTE_WHEN_INACTIVE", setMuteWhenInactive},
@@ -206,7 +191,7 @@ void applyFile(Settings& settings, const std::string& text, const std::string& p
             end = text.size();
         const std::string problem = applyLine(settings, text.substr(start, end - start));
         if (!problem.empty())
-            warnings.push_back("tessival: " + path + ":" + std::to_string(lineNumber) + ": " + problem);
+            warnings.push_back(path + ":" + std::to_string(lineNumber) + ": " + problem);
         start = end + 1;
     }
 }
@@ -219,7 +204,7 @@ void applyVariable(Settings& settings, const std::string& name, const std::strin
             continue;
         const std::string problem = key.set(settings, value);
         if (!problem.empty())
-            warnings.push_back("tessival: " + name + ": " + problem);
+            warnings.push_back(name + ": " + problem);
         return;
     }
 }
@@ -253,7 +238,7 @@ Settings loadSettings()
     if (!path.empty()) {
         std::string reason;
         if (readWholeFile(path, text, reason) == FileRead::failed)
-            warnings.push_back("tessival: " + path + ": cannot read the settings: " + reason);
+            warnings.push_back(path + ": cannot read the settings: " + reason);
     }
     SettingsVariables variables;
     for (const Key& key : keys) {
@@ -264,6 +249,6 @@ Settings loadSettings()
     Settings settings = parseSettings(text, path, variables, warnings);
     settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder() : expandHome(settings.screenshots);
     for (const std::string& warning : warnings)
-        fprintf(stderr, "%s\n", warning.c_str());
+        logLine("%s", warning.c_str());
     return settings;
 }

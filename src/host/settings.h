@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "host/pacing.h"
-
-enum class ScaleMode { stretch, aspect, integer };
-enum class FilterMode { linear, nearest, sharp };
+#include "render/picture_modes.h"
 
 struct Settings {
     ScaleMode scale = ScaleMode::stretch;

@@ -144,17 +144,18 @@ TEST_F(HostPacing, TicksSitOnTheGridWhateverTheyCost)
 TEST_F(HostPacing, InputArrivingDuringTheWaitReachesTheGameWithinAMillisecond)
 {
     script.doneAfterTicks = 2;
-    // The first drain is the first tick's; the wait after it drains every millisecond.
+    // The first drain is the first tick's; the wait after its swap drains at once and then
+    // every millisecond.
     fakeSdl().drains = {{}, {}, {}, {keyEvent(SDL_KEYDOWN, SDLK_RETURN)}};
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> times = callsStartingWith("input at ");
     ASSERT_EQ(times.size(), 1u);
     const std::vector<Uint32> ticks = tickTimes();
     ASSERT_EQ(ticks.size(), 2u);
-    EXPECT_EQ(std::stoul(times[0].substr(9)) - ticks[0], 3u) << "the input at its drain, not at the next tick";
+    EXPECT_EQ(std::stoul(times[0].substr(9)) - ticks[0], 2u) << "the input at its drain, not at the next tick";
     EXPECT_EQ(ticks[1] - ticks[0], 10u);
-    // The last stretch before the tick is the exact sleep.
-    EXPECT_EQ(callsStartingWith("sleepUntilExactly(+2000)").size(), 2u) << "each wait, the one after the last tick too";
+    // The last stretch before the second tick is the exact sleep; the game ended after it.
+    EXPECT_EQ(callsStartingWith("sleepUntilExactly(+2000)").size(), 1u);
 }
 
 TEST_F(HostPacing, VsyncDrawsAtEachRefreshWithTheTicksDueBeforeIt)
@@ -256,12 +257,13 @@ TEST_F(HostPacing, FocusLossPausesOrMutesAsTheSettingsSay)
             // No tick between the pause and the return.
             const size_t paused = indexOf("SDL_PauseAudio(1)");
             const auto& log = callLog();
-            const size_t resumed = static_cast<size_t>(std::find(log.begin() + long(paused), log.end(),
-                                                                 "SDL_PauseAudio(0)") - log.begin());
+            const size_t resumed = static_cast<size_t>(
+                std::find(log.begin() + long(paused), log.end(), "SDL_PauseAudio(0)") - log.begin());
             ASSERT_LT(resumed, log.size());
             EXPECT_EQ(std::count_if(log.begin() + long(paused), log.begin() + long(resumed),
                                     [](const std::string& line) { return line.rfind("game.tick(", 0) == 0; }),
-                      0) << c.what;
+                      0)
+                << c.what;
             // And the schedule starts again from the return: no ticks made up for the pause.
             const std::vector<Uint32> ticks = tickTimes();
             for (size_t i = 1; i < ticks.size(); ++i)

@@ -15,7 +15,7 @@
 namespace {
 
 const std::string conf = "/c/tessival.conf";
-const std::string prefix = "tessival: " + conf + ":";
+const std::string prefix = conf + ":";
 const std::string scaleChoices = " is not one of stretch, aspect, integer";
 
 struct Expected {
@@ -80,12 +80,12 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          "scale = integer\n",
          {{"TESSIVAL_SCALE", "bogus"}, {"TESSIVAL_SCREENSHOTS", ""}},
          {in, li, false, ""},
-         {"tessival: TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "tessival: TESSIVAL_SCREENSHOTS: no folder given"}},
+         {"TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "TESSIVAL_SCREENSHOTS: no folder given"}},
         {"a variable's value is taken whole, spaces and all",
          "",
          {{"TESSIVAL_FILTER", " sharp"}},
          {st, li, false, ""},
-         {"tessival: TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
+         {"TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
@@ -146,8 +146,8 @@ TEST(ParseSettings, PacingAndSoundKeys)
           prefix + "4: volume: \"loud\"" + volumeRange, prefix + "5: volume: \"50%\"" + volumeRange,
           prefix + "6: volume: \"\"" + volumeRange, prefix + "7: volume: \"99999999999\"" + volumeRange,
           prefix + "8: pacing: \"fast\" is not one of steady, classic", prefix + "9: vsync: \"adaptive\"" + switches,
-          prefix + "10: pause_when_inactive: \"maybe\"" + switches, "tessival: TESSIVAL_VOLUME: \"+5\"" + volumeRange,
-          "tessival: TESSIVAL_MUTE_WHEN_INACTIVE: \"sometimes\"" + switches}},
+          prefix + "10: pause_when_inactive: \"maybe\"" + switches, "TESSIVAL_VOLUME: \"+5\"" + volumeRange,
+          "TESSIVAL_MUTE_WHEN_INACTIVE: \"sometimes\"" + switches}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;
