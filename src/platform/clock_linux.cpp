@@ -1,16 +1,17 @@
 // clock_linux.cpp: the steady clock and sleeps on Linux, on CLOCK_MONOTONIC; see clock.h.
 //
 // clock_nanosleep to an absolute time of the same clock, so an interrupted sleep resumes to
-// the same deadline; its wake-up is precise to tens of microseconds on an idle machine.
+// the same deadline. Its high-resolution timer wakes within tens of microseconds, and a thread
+// that mostly sleeps is run at once when it wakes, even beside one busy process per core: so
+// the exact sleep is that same sleep to the deadline itself. Yielding its last stretch, as on
+// Windows, measured worse here: beside busy processes each yield hands the processor away for
+// a whole time slice (p99 13-16 ms against 10-12 ms a period).
 #include "platform/clock.h"
 
 #include <errno.h>
-#include <sched.h>
 #include <time.h>
 
 namespace {
-
-constexpr int64_t yieldBefore = 1000;  // microseconds before the deadline the exact sleep yields
 
 timespec at(int64_t micros)
 {
@@ -40,9 +41,7 @@ void sleepUntil(int64_t deadline)
 
 void sleepUntilExactly(int64_t deadline)
 {
-    sleepUntil(deadline - yieldBefore);
-    while (steadyMicroseconds() < deadline)
-        sched_yield();
+    sleepUntil(deadline);
 }
 
 void raiseTimerResolution() {}
