@@ -73,7 +73,13 @@ constexpr const char* variablesText =
     "  TESSIVAL_SCALE        stretch, aspect or integer: how the frame fills the window\n"
     "  TESSIVAL_FILTER       linear, nearest or sharp: how the frame's pixels are smoothed\n"
     "  TESSIVAL_FULLSCREEN   yes or no: start fullscreen\n"
-    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n";
+    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n"
+    "  TESSIVAL_PACING       steady or classic: ticks on a steady 100 a second, or a 10 ms\n"
+    "                        pause after each frame as before\n"
+    "  TESSIVAL_VSYNC        yes or no: swaps wait for the display (the game keeps 100 ticks)\n"
+    "  TESSIVAL_PAUSE_WHEN_INACTIVE  yes or no: pause the game while its window is left\n"
+    "  TESSIVAL_MUTE_WHEN_INACTIVE   yes or no: mute it while its window is left\n"
+    "  TESSIVAL_VOLUME       0 to 100: the sound's volume in percent (default 100)\n";
 
 constexpr const char* exitStatusText =
     "Exit status:\n"
@@ -141,7 +147,8 @@ std::string helpText(const GameUsage& game)
     help += variablesText;
     help += "Settings file: ";
     help += settingsFile;
-    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen and screenshots;\n"
+    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen, screenshots,\n"
+            "pacing, vsync, pause_when_inactive, mute_when_inactive and volume;\n"
             "each TESSIVAL_ variable overrides its key.\n\n";
     help += exitStatusText;
     help += assertionStatus;
