@@ -4,16 +4,21 @@ Runs tessival with the stamping test module (each tick and input carries CLOCK_M
 private Xvfb, for 10 s after a second of warm-up, under steady and classic pacing, on an
 idle machine and beside one busy process per core. Meanwhile key presses go in through
 XTest at odd moments, each stamped right before it is flushed to the server; the delay is
-the time until the game's input() for it. Prints one row per pacing and load (ticks a second,
-median, p99 and largest interval, median and largest input delay), then the targets for
-steady and whether they are met. Not a test: it reports and exits 0 whatever it measures.
+the time until the game's input() for it. With --watch (the sdl_watch library of the tests,
+preloaded) each swap is stamped too, and the row shows the p99 of a frame's own time, from its
+tick to the end of its swap: an interval longer than 10 ms is then seen to be the frame's
+work (the software renderer beside busy processes) or the sleep. Prints one row per pacing
+and load (ticks a second, median, p99 and largest interval, median and largest input delay),
+then the targets for steady and whether they are met. Not a test: it reports and exits 0
+whatever it measures.
 
 Usage: python3 pacing_bench.py --host BUILD/tessival --module BUILD/test-modules/stamps
-       [--seconds 10] [--compat]
+       [--watch BUILD/test-tools/sdl_watch.so] [--seconds 10] [--compat]
 Standard library only (ctypes for libX11 and libXtst).
 """
 
 import argparse
+import bisect
 import ctypes
 import ctypes.util
 import multiprocessing
@@ -106,8 +111,10 @@ def run_once(args, display, pacing, loaded):
            "HOME": folder, "XDG_CONFIG_HOME": os.path.join(folder, "config"),
            "XDG_RUNTIME_DIR": folder, "LD_LIBRARY_PATH": args.module, "SDL_AUDIODRIVER": "dummy",
            "LP_NUM_THREADS": "2", "TESSIVAL_PACING": pacing}
-    if args.compat:
-        env["LD_PRELOAD"] = COMPAT_LIBRARY
+    preload = ([args.watch] if args.watch else []) + ([COMPAT_LIBRARY] if args.compat else [])
+    if preload:
+        env["LD_PRELOAD"] = ":".join(preload)
+        env["SDL_WATCH_LOG"] = os.path.join(folder, "watch.log")
     length = args.seconds + WARM_UP_S
     # What else the machine runs shows in the row: on a shared machine "idle" is only ours.
     load_average = os.getloadavg()[0]
@@ -149,12 +156,19 @@ def run_once(args, display, pacing, loaded):
             process.terminate()
             process.join()
     lines = record(folder)
+    swaps = []
+    if args.watch:
+        with open(os.path.join(folder, "watch.log"), encoding="utf-8") as f:
+            swaps = [int(line.split()[1]) for line in f if line.startswith("swap ")]
     shutil.rmtree(folder, ignore_errors=True)
     ticks = [int(line[2]) for line in lines if line[0] == "tick"]
     start = ticks[0] + int(WARM_UP_S * 1e9)
     ticks = [t for t in ticks if start <= t <= start + args.seconds * 1e9]
     intervals = sorted((b - a) / 1e6 for a, b in zip(ticks, ticks[1:]))
     inputs = [int(line[3]) for line in lines if line[0] == "input" and line[1] == KEY_RETURN]
+    # A frame's own time: from its tick to the end of the swap after it.
+    frames = sorted((swaps[j] - t) / 1e6 for t in ticks
+                    for j in [bisect.bisect_left(swaps, t)] if j < len(swaps))
     # Each input answers the earliest event sent before it that none has answered yet.
     delays, i = [], 0
     for stamp in inputs:
@@ -167,7 +181,7 @@ def run_once(args, display, pacing, loaded):
             "median": statistics.median(intervals), "p99": intervals[int(len(intervals) * 0.99)],
             "max": intervals[-1], "input": statistics.median(delays) if delays else float("nan"),
             "input_max": max(delays) if delays else float("nan"), "inputs": len(delays),
-            "sent": len(sent)}
+            "sent": len(sent), "frame": frames[int(len(frames) * 0.99)] if frames else float("nan")}
 
 
 def main():
@@ -176,9 +190,11 @@ def main():
     parser.add_argument("--module", required=True, help="folder of the stamping tessival.so")
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--compat", action="store_true", help="run on sdl12-compat")
+    parser.add_argument("--watch", help="the sdl_watch library, to stamp the swaps too")
     args = parser.parse_args()
     # The host takes no relative folder from the loader's search path.
     args.host, args.module = os.path.abspath(args.host), os.path.abspath(args.module)
+    args.watch = os.path.abspath(args.watch) if args.watch else None
     xvfb, display = start_xvfb()
     rows = []
     try:
@@ -194,10 +210,10 @@ def main():
     print(f"\nFrame pacing ({'sdl12-compat' if args.compat else 'SDL 1.2'}, {args.seconds:g} s a row, "
           f"loaded: {busy_count} busy processes)")
     print(f"{'pacing':8} {'load':7} {'ticks/s':>8} {'median':>8} {'p99':>8} {'max':>8} "
-          f"{'input':>8} {'input max':>10} {'loadavg before':>15}")
+          f"{'input':>8} {'input max':>10} {'frame p99':>10} {'loadavg before':>15}")
     for pacing, loaded, r in rows:
         print(f"{pacing:8} {'loaded' if loaded else 'idle':7} {r['rate']:8.2f} {r['median']:6.2f}ms "
-              f"{r['p99']:6.2f}ms {r['max']:6.2f}ms {r['input']:6.2f}ms {r['input_max']:8.2f}ms {r['load']:15.1f}")
+              f"{r['p99']:6.2f}ms {r['max']:6.2f}ms {r['input']:6.2f}ms {r['input_max']:8.2f}ms {r['frame']:8.2f}ms {r['load']:15.1f}")
     print("\nTargets for steady:")
     for pacing, loaded, r in rows:
         if pacing != "steady":
