@@ -55,6 +55,7 @@ public:
         if (!parseOptions(count, args, options, errorText, errorTextSize)) {
             return 1;
         }
+        warn(options.warning);
         const auto now = Clock::now();
         const uint32_t seed =
             options.demoSeconds > 0 ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
@@ -147,8 +148,13 @@ public:
         updateSound();
         updatePalette();
         Frame frame{pixels, frameWidth, frameHeight};
-        drawScene(state, frame, demo());
+        drawScene(state, frame, demo(), padOpen);
         cursorVisible = aiming(state) && !demo();
+    }
+
+    // From the host, through GameStub_gamepad.
+    void gamepad(bool open) {
+        padOpen = open;
     }
 
 private:
@@ -181,7 +187,12 @@ private:
         if (code == KeyReturn) {
             pressReturn(state);
         } else if (code == KeySpace) {
+            const int theme = state.theme;
             pressSpace(state);
+            // A theme is kept the moment it is chosen, not only after a game.
+            if (state.theme != theme) {
+                keep();
+            }
         } else {
             nextHue(state);
         }
@@ -201,7 +212,8 @@ private:
         return ended;
     }
 
-    // Writes the best score and theme after a real game; says once if it cannot.
+    // Writes the best score and theme after a real game or a change of theme; says once if it
+    // cannot.
     void keep() {
         if (demo() || savedPath.empty()) {
             return;
@@ -275,6 +287,7 @@ private:
     bool played = false;
     bool warnedKeep = false;
     Phase lastPhase = Phase::Title;
+    bool padOpen = false;
 };
 
 // The one game object the module hands out; it lives as long as the module is loaded.
@@ -284,6 +297,11 @@ TessivalGame game;
 
 GAMESTUB_EXPORT GameStub* GameStub_create() {
     return &game;
+}
+
+// The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.
+GAMESTUB_EXPORT void GameStub_gamepad(int open) {
+    game.gamepad(open != 0);
 }
 
 // The game's part of "tessival --help".

@@ -2,6 +2,7 @@
 // and cycling, the font, and that every screen is drawn in colours the palette defines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,30 @@ TEST(Options, ReadTheTwoSlotsAndWordWhatTheyRefuse) {
         } else {
             EXPECT_NE(std::string(error).find(c.message), std::string::npos) << error;
         }
+    }
+}
+
+TEST(Options, AnOptionGivenTwiceIsWarnedAboutAndTheSecondCounts) {
+    const struct {
+        const char* args[4];
+        int demoSeconds, theme;
+        const char* warning;
+    } cases[] = {
+        {{"--demo", "5", "--demo", "7"}, 7, 0, "Tessival: --demo is given twice; the second one, 7, counts."},
+        {{"--theme", "tide", "--theme", "ember"},
+         0,
+         2,
+         "Tessival: --theme is given twice; the second one, ember, counts."},
+        {{"--demo", "5", "--theme", "tide"}, 5, 1, ""},
+        {{".", nullptr, ".", nullptr}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        char error[errorTextSize] = {};
+        ASSERT_TRUE(parseOptions(4, c.args, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.demoSeconds, c.demoSeconds) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.theme, c.theme) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.warning, c.warning);
     }
 }
 
@@ -144,13 +169,44 @@ TEST(Draw, EveryScreenIsDrawnInColoursThePaletteDefines) {
     for (int theme = 0; theme < themeCount; ++theme) {
         buildPalette(theme, fullBrightness, 0, palette);
         for (const GameState& screen : screens) {
-            Frame frame{pixels.data(), frameWidth, frameHeight};
-            drawScene(screen, frame, false);
-            for (uint8_t index : pixels) {
-                const uint8_t* rgb = palette + index * 3;
-                ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0)
-                    << "index " << int(index) << " in phase " << static_cast<int>(screen.phase) << ", theme " << theme;
+            for (bool pad : {false, true}) {
+                Frame frame{pixels.data(), frameWidth, frameHeight};
+                drawScene(screen, frame, false, pad);
+                for (uint8_t index : pixels) {
+                    const uint8_t* rgb = palette + index * 3;
+                    ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0) << "index " << int(index) << " in phase "
+                                                           << static_cast<int>(screen.phase) << ", theme " << theme;
+                }
             }
+        }
+    }
+}
+
+// With a pad open the title's lines of controls name its buttons; the rest of the picture,
+// and every other screen, is the same.
+TEST(Draw, TheTitleNamesThePadsButtonsWhenThereIsOne) {
+    GameState title;
+    startTitle(title, 11, 0);
+    GameState play = title;
+    pressReturn(play);
+    for (const GameState& state : {title, play}) {
+        std::vector<uint8_t> keys(frameWidth * frameHeight), pad(frameWidth * frameHeight);
+        Frame keysFrame{keys.data(), frameWidth, frameHeight};
+        Frame padFrame{pad.data(), frameWidth, frameHeight};
+        drawScene(state, keysFrame, false, false);
+        drawScene(state, padFrame, false, true);
+        int differentRows = 0;
+        for (int y = 0; y < frameHeight; ++y) {
+            const bool same = std::equal(keys.begin() + y * frameWidth, keys.begin() + (y + 1) * frameWidth,
+                                         pad.begin() + y * frameWidth);
+            // The lines of controls, the start line and the theme line: rows 80 to 166.
+            if (!same && (y < 80 || y > 166 || state.phase != Phase::Title)) {
+                ADD_FAILURE() << "row " << y << " differs in phase " << static_cast<int>(state.phase);
+            }
+            differentRows += same ? 0 : 1;
+        }
+        if (state.phase == Phase::Title) {
+            EXPECT_GT(differentRows, 40);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "host/error_box.h"
 #include "host/frame_pacer.h"
 #include "host/frame_check.h"
+#include "host/gamepad.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/screenshot.h"
@@ -80,6 +81,13 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     const std::string problem = frameProblem(video);
     if (!problem.empty())
         return problem;
+    // A frame off the shape rule breaks the module contract: the host stops as on a failed
+    // assertion, with the line that says why instead of a line of its source.
+    const std::string shape = frameShapeProblem(video);
+    if (!shape.empty()) {
+        logLine("%s", shape.c_str());
+        abort();
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}, settings.vsync))
         return cannotOpenWindow();
@@ -96,6 +104,7 @@ struct Loop {
     Screen& screen;
     const Settings& settings;
     HostKeys keys;
+    Gamepad pad;
     FramePacer pacer;
     bool windowLost = false;
 };
@@ -111,18 +120,39 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     }
 }
 
+bool isInputEvent(Uint8 type)
+{
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBALLMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: return true;
+    default: return false;
+    }
+}
+
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
 // quit so that the input queued behind it still reaches the game. Resizes and fullscreen
 // toggles only change the geometry here; the video mode follows once, after the drain.
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
+    const bool paused = loop.pacer.effect.paused;
+    Point padPointer;
+    if (!paused && padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+        loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
-        const bool input = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_MOUSEMOTION ||
-                           event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
-        if (input && loop.pacer.effect.paused)
+        if (paused && isInputEvent(event.type))
+            continue;
+        if (padEvent(loop.pad, event, loop.display.geometry, game))
             continue;
         switch (event.type) {
         case SDL_KEYDOWN:
@@ -181,6 +211,22 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& ste
     return true;
 }
 
+// Between two iterations: after ticks, the pads may come and go (classic's pause is shortened
+// by the time that takes), then the sleep the step asked for.
+void pauseAfter(GameStub& game, Loop& loop, const FrameStep& step)
+{
+    if (step.ticks == 0) {
+        sleepAfter(step);
+        return;
+    }
+    const bool classic = step.sleep == SleepKind::classic;
+    const uint32_t left = padScanInPause(loop.pad, game, classic ? framePauseMs : 0);
+    if (classic)
+        SDL_Delay(left);
+    else
+        sleepAfter(step);
+}
+
 // The sound stops, and a callback still running has finished, before the game frees what
 // it reads.
 void stopGame(GameStub& game)
@@ -192,16 +238,18 @@ void stopGame(GameStub& game)
 // Runs the frame loop and shuts the game down; false when the loop ended because the window
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
 // their GL context still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen)
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
+              GameStubGamepadFn padNotice)
 {
     Loop loop{display, screen, settings};
+    padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     startPacing(loop.pacer, settings.pacing, display.swapWaits,
                 FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
     FrameStep step;
     while (stopSignal() == 0 && runFrame(game, video, loop, step))
-        sleepAfter(step);
+        pauseAfter(game, loop, step);
     stopPacing(loop.pacer);
     releaseSharpTexture(screen.sharp);
     stopGame(game);
@@ -252,8 +300,15 @@ int main(int argc, char** argv)
 
     const char* args[4];
     buildArguments(argc, argv, args);
-    if (game->init(4, args, errorText) != 0)
+    const std::string extra = extraArgumentsWarning(argc - 1, argv + 1);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(argc - 1, argv + 1);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -269,7 +324,8 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display, screen);
+    const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, padNotice);
     SDL_Quit();
     return played ? 0 : 1;
 }

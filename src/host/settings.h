@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/pacing.h"
+#include "host/pad_settings.h"
 #include "render/picture_modes.h"
 
 struct Settings {
@@ -18,6 +19,7 @@ struct Settings {
     FilterMode filter = FilterMode::linear;
     bool fullscreen = false;
     std::string screenshots;  // the folder; loadSettings fills in the default
+    PadSettings pad;          // gamepad and the pad_* keys
     // The game's clock and sound.
     Pacing pacing = Pacing::steady;
     bool vsync = false;

@@ -37,6 +37,11 @@ const char* windowSystemDrivers(bool sdl2)
     return sdl2 ? fakePlatform().sdl2Drivers : fakePlatform().classicDrivers;
 }
 
+std::string missingWindowSystem(bool)
+{
+    return fakePlatform().missingDisplay;
+}
+
 void setEnvironment(const char* name, const char* value)
 {
     if (value)
@@ -56,6 +61,8 @@ void* findSymbol(void*, const char* name)
     logCall(std::string("findSymbol(") + name + ")");
     if (std::string(name) == "GameStub_usage")
         return fakePlatform().usage;
+    if (std::string(name) == "GameStub_gamepad")
+        return fakePlatform().gamepad;
     return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
 }
 

@@ -15,11 +15,13 @@ struct FakePlatform {
     bool loadFails = false;
     void* creator = nullptr;  // what findSymbol("GameStub_create") returns
     void* usage = nullptr;    // what findSymbol("GameStub_usage") returns
+    void* gamepad = nullptr;  // what findSymbol("GameStub_gamepad") returns
     std::string boxText;      // the text of the last message box
     int boxes = 0;
     bool searchSecured = true;                // what secureModuleSearch returns
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)
     const char* sdl2Drivers = "x11,wayland";  // windowSystemDrivers(true)
+    std::string missingDisplay;               // what missingWindowSystem returns
 };
 
 FakePlatform& fakePlatform();

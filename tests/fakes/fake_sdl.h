@@ -43,6 +43,11 @@ struct FakeSdl {
     int swapControlAsked = -1;                   // the last SDL_GL_SWAP_CONTROL set
     bool refuseSwapControl = false;              // SDL_GL_GetAttribute then reports 0 for it
     Uint32 refreshMs = 0;                        // nonzero: each swap moves ticks on to the next multiple
+    std::vector<std::string> pads;               // plugged in now
+    std::vector<std::string> padsCounted;        // at the last start of the joystick subsystem
+    int joystickInitResult = 0;                  // of SDL_InitSubSystem(SDL_INIT_JOYSTICK)
+    int openJoysticks = 0;                       // opened and not closed
+    Uint32 joystickInitMs = 0;                   // each SDL_InitSubSystem moves ticks on by this
 };
 
 FakeSdl& fakeSdl();
@@ -54,5 +59,8 @@ SDL_Event motionEvent(Uint16 x, Uint16 y);
 SDL_Event resizeEvent(int w, int h);
 SDL_Event activeEvent(Uint8 gain, Uint8 state);
 SDL_Event plainEvent(Uint8 type);
+SDL_Event joyAxisEvent(Uint8 which, Uint8 axis, Sint16 value);
+SDL_Event joyButtonEvent(Uint8 type, Uint8 which, Uint8 button);
+SDL_Event joyHatEvent(Uint8 which, Uint8 hat, Uint8 value);
 
 #endif

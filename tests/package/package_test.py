@@ -117,6 +117,16 @@ class DebianPackage(e2e.HostTest):
     def in_root(self, path):
         return os.path.join(package.root, path)
 
+    def test_a_second_build_gives_the_same_bytes(self):
+        # Another build folder, another time: neither may reach the package.
+        again = os.path.join(package.scratch, "again")
+        result = run([os.path.join(options.source, "scripts", "package-linux"),
+                      os.path.join(again, "build"), os.path.join(again, "dist")], limit=BUILD_LIMIT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        second = result.stdout.strip().splitlines()[-1]
+        with open(package.deb, "rb") as a, open(second, "rb") as b:
+            self.assertTrue(a.read() == b.read(), f"{package.deb} and {second} differ")
+
     def test_control_fields(self):
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Depends",
@@ -168,6 +178,46 @@ class DebianPackage(e2e.HostTest):
         self.assertEqual(errors, [], f"lintian:\n{result.stdout}{result.stderr}")
         self.assertNotIn("error", result.stderr.lower(), result.stderr)
 
+    def test_no_maintainer_scripts(self):
+        # The private library needs no ldconfig, and a postrm would keep a removed package as
+        # "config-files" until it is purged.
+        control = run(["dpkg-deb", "--ctrl-tarfile", package.deb], text=False).stdout
+        members = subprocess.run(["tar", "-t"], input=control, capture_output=True, timeout=TOOL_LIMIT,
+                                 check=True).stdout.decode().split()
+        self.assertEqual(sorted(m[2:] if m.startswith("./") else m for m in members if m not in ("./", ".")),
+                         ["control", "md5sums"])
+
+    def test_installs_and_plays_and_remove_leaves_nothing(self):
+        # Installed with apt for real, as the README says, then removed again.
+        if os.geteuid() != 0:
+            self.skipTest("installing the package needs root")
+        status = run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tessival"])
+        if status.returncode == 0 and status.stdout.strip() not in ("", "un"):
+            self.skipTest(f"tessival is already known to dpkg here ({status.stdout.strip()}); "
+                          "not touching it")
+        apt = ["apt-get", "-y", "-o", "DPkg::Lock::Timeout=300"]
+        env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
+        # Removed again however the test ends.
+        self.addCleanup(run, ["dpkg", "--purge", "tessival"], env=env)
+        installed = run(apt + ["install", "--no-install-recommends", package.deb], env=env, limit=BUILD_LIMIT)
+        self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+        self.assertEqual(run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tessival"]).stdout.strip(),
+                         "ii")
+        version = run(["/usr/games/tessival", "--version"])
+        self.assertEqual(version.returncode, 0, version.stderr)
+        self.assertTrue(version.stdout.startswith(f"Tessival {options.version}"), version.stdout)
+        host = self.start_host(["--demo", "1"], host="/usr/games/tessival",
+                               env={"LD_LIBRARY_PATH": None})
+        self.assert_status(host, 0)
+
+        removed = run(apt + ["remove", "tessival"], env=env)
+        self.assertEqual(removed.returncode, 0, removed.stdout + removed.stderr)
+        listed = run(["dpkg", "-l", "tessival"])
+        self.assertNotEqual(listed.returncode, 0, f"dpkg -l still lists it:\n{listed.stdout}")
+        self.assertIn("no packages found matching tessival", listed.stderr)
+        for path in ["usr/games/tessival"] + list(EXPECTED_FILES):
+            self.assertFalse(os.path.lexists("/" + path), f"/{path} is left behind")
+
     def test_menu_entry_icons_manual_page_and_documents(self):
         desktop = self.in_root("usr/share/applications/tessival.desktop")
         result = run(["desktop-file-validate", desktop])
@@ -192,7 +242,7 @@ class DebianPackage(e2e.HostTest):
         result = run(["man", "--warnings", "--local-file", page],
                      env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8"})
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        for heading in ("OPTIONS", "KEYS", "SETTINGS", "ENVIRONMENT", "FILES", "MODULE SEARCH",
+        for heading in ("OPTIONS", "KEYS", "SETTINGS", "GAME PAD", "ENVIRONMENT", "FILES", "MODULE SEARCH",
                         "EXIT STATUS"):
             self.assertIn(f"\n{heading}\n", result.stdout)
         whatis = run(["lexgrog", page])

@@ -88,8 +88,7 @@ TEST_F(Audio, ScalingRoundsToTheNearestAndStaysInTheSampleRange)
         {50, 1, 1},          {0, -32768, 0},
         {1, 49, 0},          {1, 50, 1},
         {1, -50, -1},        {33, 1000, 330},
-        // The setting stops at 100, but louder never wraps round.
-        {150, 30000, 32767}, {150, -30000, -32768},
+        {150, 30000, 32767}, {150, -30000, -32768},  // the setting stops at 100; louder never wraps round
     };
     for (const Case& c : cases) {
         uint8_t bytes[2] = {static_cast<uint8_t>(c.in & 0xFF), static_cast<uint8_t>((c.in >> 8) & 0xFF)};
