@@ -104,8 +104,17 @@ def record(folder):
         return []
 
 
-def run_once(args, display, pacing, loaded):
-    """One run of the host; returns the row's figures."""
+def run_once(args, pacing, loaded):
+    """One run of the host in an X server of its own; returns the row's figures."""
+    xvfb, display = start_xvfb()
+    try:
+        return run_on(args, display, pacing, loaded)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+
+def run_on(args, display, pacing, loaded):
     folder = tempfile.mkdtemp(prefix="tessival-pacing-")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": display,
            "HOME": folder, "XDG_CONFIG_HOME": os.path.join(folder, "config"),
@@ -195,17 +204,12 @@ def main():
     # The host takes no relative folder from the loader's search path.
     args.host, args.module = os.path.abspath(args.host), os.path.abspath(args.module)
     args.watch = os.path.abspath(args.watch) if args.watch else None
-    xvfb, display = start_xvfb()
     rows = []
-    try:
-        for loaded in (False, True):
-            for pacing in ("steady", "classic"):
-                print(f"Running the pacing benchmark: {pacing}, "
-                      f"{'loaded' if loaded else 'idle'}...", file=sys.stderr)
-                rows.append((pacing, loaded, run_once(args, display, pacing, loaded)))
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    for loaded in (False, True):
+        for pacing in ("steady", "classic"):
+            print(f"Running the pacing benchmark: {pacing}, {'loaded' if loaded else 'idle'}...",
+                  file=sys.stderr)
+            rows.append((pacing, loaded, run_once(args, pacing, loaded)))
     busy_count = os.cpu_count() or 1
     print(f"\nFrame pacing ({'sdl12-compat' if args.compat else 'SDL 1.2'}, {args.seconds:g} s a row, "
           f"loaded: {busy_count} busy processes)")
