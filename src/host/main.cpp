@@ -89,7 +89,8 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
         abort();
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}, settings.vsync))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}, settings.vsync))
         return cannotOpenWindow();
     // The limits are known only once there is a context.
     screen.probe();
@@ -107,6 +108,7 @@ struct Loop {
     Gamepad pad;
     FramePacer pacer;
     bool windowLost = false;
+    bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
@@ -115,7 +117,12 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
-    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+    case HostKey::screenshot:
+        if (loop.settings.screenshot == ScreenshotMode::shown)
+            loop.shownShotWanted = true;
+        else
+            takeScreenshot(loop.settings.screenshots, video);
+        break;
     case HostKey::taken: break;
     }
 }
@@ -206,7 +213,12 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& ste
         return true;
     loop.screen.upload(video);
     loop.screen.dimmed = loop.pacer.effect.paused;
-    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
+    loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
+                     *video.cursorVisible != 0);
+    if (loop.shownShotWanted) {
+        loop.shownShotWanted = false;
+        takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
+    }
     SDL_GL_SwapBuffers();
     return true;
 }
@@ -326,6 +338,9 @@ int main(int argc, char** argv)
         return refuseToPlay(*game, noWindow);
     const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
     const bool played = playGame(settings, *game, video, display, screen, padNotice);
+    // While the window still exists, for its place.
+    if (played && settings.rememberWindow)
+        saveWindowMemory(windowToRemember(display));
     SDL_Quit();
     return played ? 0 : 1;
 }

@@ -13,8 +13,9 @@
 namespace {
 
 // The index of each name is the enum's value.
-constexpr const char* scaleNames[] = {"stretch", "aspect", "integer"};
+constexpr const char* scaleNames[] = {"stretch", "aspect", "integer", "pixel-perfect"};
 constexpr const char* filterNames[] = {"linear", "nearest", "sharp"};
+constexpr const char* screenshotNames[] = {"frame", "shown"};
 constexpr const char* pacingNames[] = {"steady", "classic"};
 
 struct SwitchName {
@@ -80,12 +81,13 @@ std::string setChoice(Settings& settings, const std::string& value)
     return std::string();
 }
 
-std::string setSwitch(bool& setting, const std::string& value)
+template <bool Settings::*field>
+std::string setSwitch(Settings& settings, const std::string& value)
 {
     const std::string lower = lowerCase(value);
     for (const SwitchName& name : switchNames) {
         if (lower == name.name) {
-            setting = name.on;
+            settings.*field = name.on;
             return std::string();
         }
     }
@@ -93,11 +95,6 @@ std::string setSwitch(bool& setting, const std::string& value)
     for (const SwitchName& name : switchNames)
         problem += (&name == switchNames ? "" : ", ") + std::string(name.name);
     return problem;
-}
-
-std::string setFullscreen(Settings& settings, const std::string& value)
-{
-    return setSwitch(settings.fullscreen, value);
 }
 
 bool startsAtHome(const std::string& folder)
@@ -117,21 +114,6 @@ std::string setScreenshots(Settings& settings, const std::string& value)
                std::string(1, pathSeparator) + "...";
     settings.screenshots = value;
     return std::string();
-}
-
-std::string setVsync(Settings& settings, const std::string& value)
-{
-    return setSwitch(settings.vsync, value);
-}
-
-std::string setPauseWhenInactive(Settings& settings, const std::string& value)
-{
-    return setSwitch(settings.pauseWhenInactive, value);
-}
-
-std::string setMuteWhenInactive(Settings& settings, const std::string& value)
-{
-    return setSwitch(settings.muteWhenInactive, value);
 }
 
 // Digits only, so that "-3", "+50", "50%" and "1e2" are refused rather than half read.
@@ -154,12 +136,15 @@ struct Key {
 constexpr Key keys[] = {
     {"scale", "TESSIVAL_SCALE", setChoice<ScaleMode, &Settings::scale, std::size(scaleNames), scaleNames>},
     {"filter", "TESSIVAL_FILTER", setChoice<FilterMode, &Settings::filter, std::size(filterNames), filterNames>},
-    {"fullscreen", "TESSIVAL_FULLSCREEN", setFullscreen},
+    {"fullscreen", "TESSIVAL_FULLSCREEN", setSwitch<&Settings::fullscreen>},
     {"screenshots", "TESSIVAL_SCREENSHOTS", setScreenshots},
+    {"screenshot", "TESSIVAL_SCREENSHOT",
+     setChoice<ScreenshotMode, &Settings::screenshot, std::size(screenshotNames), screenshotNames>},
+    {"remember_window", "TESSIVAL_REMEMBER_WINDOW", setSwitch<&Settings::rememberWindow>},
     {"pacing", "TESSIVAL_PACING", setChoice<Pacing, &Settings::pacing, std::size(pacingNames), pacingNames>},
-    {"vsync", "TESSIVAL_VSYNC", setVsync},
-    {"pause_when_inactive", "TESSIVAL_PAUSE_WHEN_INACTIVE", setPauseWhenInactive},
-    {"mute_when_inactive", "TESSIVAL_MUTE_WHEN_INACTIVE", setMuteWhenInactive},
+    {"vsync", "TESSIVAL_VSYNC", setSwitch<&Settings::vsync>},
+    {"pause_when_inactive", "TESSIVAL_PAUSE_WHEN_INACTIVE", setSwitch<&Settings::pauseWhenInactive>},
+    {"mute_when_inactive", "TESSIVAL_MUTE_WHEN_INACTIVE", setSwitch<&Settings::muteWhenInactive>},
     {"volume", "TESSIVAL_VOLUME", setVolume},
 };
 

@@ -1,6 +1,8 @@
 // fake_platform.cpp: recording platform layer for the unit tests; see fake_platform.h.
 #include "fake_platform.h"
 
+#include <algorithm>
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -8,6 +10,7 @@
 #include "fake_sdl.h"
 #include "platform/clock.h"
 #include "platform/platform.h"
+#include "platform/window_system.h"
 
 const char* const moduleFileName = "tessival.so";
 
@@ -120,4 +123,23 @@ void raiseTimerResolution()
 void restoreTimerResolution()
 {
     logCall("restoreTimerResolution()");
+}
+
+bool readWindowPlace(WindowPlace& place)
+{
+    FakePlatform& fake = fakePlatform();
+    if (fake.windowSizes.empty())
+        return false;
+    const size_t read = std::min(fake.windowSizeReads++, fake.windowSizes.size() - 1);
+    place.x = fake.placeX;
+    place.y = fake.placeY;
+    place.width = fake.windowSizes[read].first;
+    place.height = fake.windowSizes[read].second;
+    return true;
+}
+
+bool moveWindow(int x, int y)
+{
+    logCall("moveWindow(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    return !fakePlatform().windowSizes.empty();
 }
