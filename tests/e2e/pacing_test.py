@@ -46,8 +46,9 @@ class Pacing(e2e.HostTest):
         preload = os.path.join(os.path.dirname(e2e.config.xwin), "sdl_watch.so")
         if e2e.config.sdl == "compat":
             preload += ":" + e2e.COMPAT_LIBRARY
+        # Each run opens at the opening size, whatever the one before it was resized to.
         env = dict({"LD_LIBRARY_PATH": self.module_dir("stamps"), "LD_PRELOAD": preload,
-                    "SDL_WATCH_LOG": self.watch_log}, **env)
+                    "SDL_WATCH_LOG": self.watch_log, "TESSIVAL_REMEMBER_WINDOW": "no"}, **env)
         return self.start_host(env=env)
 
     def watched(self, kind):
