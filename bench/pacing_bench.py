@@ -104,14 +104,25 @@ def record(folder):
         return []
 
 
+class NoStart(Exception):
+    pass
+
+
 def run_once(args, pacing, loaded):
-    """One run of the host in an X server of its own; returns the row's figures."""
-    xvfb, display = start_xvfb()
-    try:
-        return run_on(args, display, pacing, loaded)
-    finally:
-        xvfb.terminate()
-        xvfb.wait()
+    """One run of the host in an X server of its own; returns the row's figures. On this
+    shared machine a fresh X server has now and then refused the host's connection: such a
+    run is tried once more on another."""
+    for attempt in (1, 2):
+        xvfb, display = start_xvfb()
+        try:
+            return run_on(args, display, pacing, loaded)
+        except NoStart as problem:
+            if attempt == 2:
+                sys.exit(f"pacing_bench: {problem}")
+            print(f"pacing_bench: {problem}; once more", file=sys.stderr)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
 
 
 def run_on(args, display, pacing, loaded):
@@ -144,7 +155,7 @@ def run_on(args, display, pacing, loaded):
         while not any(line[0] == "tick" for line in record(folder)):
             if time.monotonic() > deadline or host.poll() is not None:
                 with open(os.path.join(folder, "stderr.txt"), encoding="utf-8", errors="replace") as f:
-                    sys.exit(f"pacing_bench: the host did not start ticking ({pacing}): {f.read()}")
+                    raise NoStart(f"the host did not start ticking ({pacing}): {f.read().strip()}")
             time.sleep(0.05)
         window = subprocess.run(["xdotool", "search", "--sync", "--name", "^Tessival$"], env=env,
                                 capture_output=True, text=True, timeout=20).stdout.split()[0]
