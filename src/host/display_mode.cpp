@@ -48,9 +48,23 @@ void updateGeometry(Display& display)
     display.geometry = makeGeometry(display.scale, wantedSize(display), display.frame, display.shape);
 }
 
-bool setMode(Size size, bool fullscreen)
+bool setMode(Size size, bool fullscreen, bool vsync)
 {
+    // Both SDLs read the attribute when they make a context, which a new mode may do. Without
+    // vsync nothing is asked, and the driver's own default stays.
+    if (vsync)
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
     return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) != nullptr;
+}
+
+// The swap waits for the display only when SDL says the driver took the request.
+bool swapControlGranted()
+{
+    int value = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &value) == 0 && value > 0)
+        return true;
+    logLine("vsync: the driver refused swap control (SDL reports %d); the clock alone paces the game", value);
+    return false;
 }
 
 const char* modeName(bool fullscreen)
@@ -85,7 +99,6 @@ void noteShown(Display& display)
     display.shownSize = wantedSize(display);
     display.shownFullscreen = display.fullscreen;
     display.resizeNoted = false;
-    display.resizeAtOnce = false;
 }
 
 }  // namespace
@@ -95,9 +108,11 @@ Size openingSize(int frameWidth)
     return Size{openingWindowWidth(frameWidth), openingWindowHeight(frameWidth)};
 }
 
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered)
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered,
+                 bool vsync)
 {
     display = Display{};
+    display.vsync = vsync;
     display.scale = scale;
     display.frame = frame;
     display.shape = openingSize(frame.width);
@@ -114,14 +129,15 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
         display.place = remembered.place;
     }
     display.fullscreen = fullscreen;
-    if (fullscreen && !setMode(wantedSize(display), true)) {
+    if (fullscreen && !setMode(wantedSize(display), true, display.vsync)) {
         const Size size = wantedSize(display);
         logLine("cannot switch to fullscreen at %dx%d, opening a window instead: %s", size.width, size.height,
                 SDL_GetError());
         display.fullscreen = false;
     }
-    if (!display.fullscreen && !setMode(display.windowed, false))
+    if (!display.fullscreen && !setMode(display.windowed, false, display.vsync))
         return false;
+    display.swapWaits = display.vsync && swapControlGranted();
     if (!display.fullscreen && display.placeKnown)
         moveWindow(display.place.x, display.place.y);
     noteShown(display);
@@ -145,13 +161,8 @@ void requestResize(Display& display, int w, int h)
     if (w < 1 || h < 1 || display.fullscreen)
         return;
     display.windowed = withinViewport(display, Size{w, h});
-    const uint32_t now = SDL_GetTicks();
-    if (!display.resizedBefore || now - display.lastResizeAt >= resizeSettleMs)
-        display.resizeAtOnce = true;
-    display.resizedBefore = true;
-    display.lastResizeAt = now;
+    display.lastResizeAt = SDL_GetTicks();
     display.resizeNoted = true;
-    display.checkAfterQuiet = true;
     updateGeometry(display);
 }
 
@@ -172,20 +183,13 @@ ModeChange applyDisplayMode(Display& display)
 {
     const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
     Size real{0, 0};
-    // Once resizes have stopped, the window is checked once more: a mode the host set in the
-    // middle of them may have reached the window system after the user's last request.
-    if (display.checkAfterQuiet && !settling && !display.fullscreen && !display.shownFullscreen) {
-        display.checkAfterQuiet = false;
-        if (!display.resizeNoted && readRealSize(display, real) && !same(real, display.shownSize)) {
-            display.windowed = real;
-            display.resizeNoted = true;
-            updateGeometry(display);
-        }
-    }
     const bool flagsChange = display.fullscreen != display.shownFullscreen;
     if (!flagsChange && !display.resizeNoted && same(wantedSize(display), display.shownSize))
         return ModeChange::none;
-    if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
+    // Even the first resize of a burst waits for the quiet: a mode set while the user's
+    // requests still arrive can reach the window system after the last of them, and nothing
+    // then brings the user's size back.
+    if (!flagsChange && display.resizeNoted && settling)
         return ModeChange::none;
     // Set the size the window has now, which holds every request the user made so far, rather
     // than the last one SDL reported.
@@ -195,7 +199,7 @@ ModeChange applyDisplayMode(Display& display)
         updateGeometry(display);
     }
     const Size wanted = wantedSize(display);
-    if (setMode(wanted, display.fullscreen)) {
+    if (setMode(wanted, display.fullscreen, display.vsync)) {
         if (flagsChange && !display.fullscreen && display.placeKnown)
             moveWindow(display.place.x, display.place.y);
         noteShown(display);
@@ -209,9 +213,9 @@ ModeChange applyDisplayMode(Display& display)
     if (!display.fullscreen)
         display.windowed = display.shownSize;
     display.resizeNoted = false;
-    display.resizeAtOnce = false;
     updateGeometry(display);
-    return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
+    return setMode(display.shownSize, display.shownFullscreen, display.vsync) ? ModeChange::newMode
+                                                                              : ModeChange::noWindow;
 }
 
 WindowMemory windowToRemember(const Display& display)

@@ -32,18 +32,16 @@ struct Display {
     bool fullscreen = false;  // wanted, and what the geometry shows
     Size shownSize{0, 0};     // the mode SDL last set
     bool shownFullscreen = false;
-    bool resizeNoted = false;      // a resize arrived since the mode was last set
-    bool resizeAtOnce = false;     // it began a burst of resizes: set without waiting
-    bool resizedBefore = false;    // the first resize of all begins a burst too
-    uint32_t lastResizeAt = 0;     // SDL_GetTicks of the latest resize
-    bool checkAfterQuiet = false;  // once resizes stop, compare the window system's size
-    Geometry geometry;             // the window, the frame, and the picture rectangle between them
-    bool placeKnown = false;       // whether place holds where the window goes outside fullscreen
-    Point place{0, 0};             // its outer frame's corner, as read before fullscreen or remembered
+    bool resizeNoted = false;   // a resize arrived since the mode was last set
+    uint32_t lastResizeAt = 0;  // SDL_GetTicks of the latest resize
+    Geometry geometry;          // the window, the frame, and the picture rectangle between them
+    bool placeKnown = false;    // whether place holds where the window goes outside fullscreen
+    Point place{0, 0};          // its outer frame's corner, as read before fullscreen or remembered
+    bool vsync = false;         // swap control asked for before every mode
+    bool swapWaits = false;     // and granted when the window opened: the swap waits for the display
 };
 
-// How long resizes must have stopped before the mode follows the last one (the first of a
-// burst is followed at once).
+// How long resizes must have stopped before the mode follows the last one.
 inline constexpr uint32_t resizeSettleMs = 100;
 
 enum class ModeChange {
@@ -60,9 +58,11 @@ Size openingSize(int frameWidth);
 // A fullscreen mode that is refused falls back to the window, with one line on stderr. The
 // window takes the remembered size instead of the opening one, when there is one, fitted to
 // the desktop as the opening size is; it goes to the remembered place when that keeps it on
-// the desktop and its size was not fitted (the window manager may still place it itself).
+// the desktop and its size was not fitted (the window manager may still place it itself). With
+// vsync, swap control is asked for before every mode; display.swapWaits says whether SDL
+// reported it granted at the opening, and one line on stderr says so when it was refused.
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
-                 const WindowMemory& remembered = WindowMemory{});
+                 const WindowMemory& remembered = WindowMemory{}, bool vsync = false);
 // The largest viewport the GL context allows (0 x 0: no known limit); later sizes are kept
 // within it.
 void limitToViewport(Display& display, Size maxViewport);

@@ -19,6 +19,7 @@
 #include "host/command_line.h"
 #include "host/display_mode.h"
 #include "host/error_box.h"
+#include "host/frame_pacer.h"
 #include "host/frame_check.h"
 #include "host/gamepad.h"
 #include "host/host_clock.h"
@@ -96,7 +97,7 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
-                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}, settings.vsync))
         return cannotOpenWindow();
     // The limits are known only once there is a context.
     screen.probe();
@@ -112,6 +113,7 @@ struct Loop {
     const Settings& settings;
     HostKeys keys;
     Gamepad pad;
+    FramePacer pacer;
     bool windowLost = false;
     bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
@@ -132,17 +134,38 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     }
 }
 
+bool isInputEvent(Uint8 type)
+{
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBALLMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: return true;
+    default: return false;
+    }
+}
+
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
 // quit so that the input queued behind it still reaches the game. Resizes and fullscreen
 // toggles only change the geometry here; the video mode follows once, after the drain.
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
+    const bool paused = loop.pacer.effect.paused;
     Point padPointer;
-    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+    if (!paused && padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
         loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (paused && isInputEvent(event.type))
+            continue;
         if (padEvent(loop.pad, event, loop.display.geometry, game))
             continue;
         switch (event.type) {
@@ -155,14 +178,16 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
         case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
+        case SDL_ACTIVEEVENT: noteActiveEvent(loop.pacer, event.active.gain, event.active.state); break;
         default: break;
         }
     }
     return quit;
 }
 
-// One iteration of the frame loop; false when the loop ends.
-bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
+// Before each tick, and while a tick is waited for: the game's own end, the input queued so
+// far and the mode it asks for; false when the loop ends.
+bool drainInput(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
@@ -174,9 +199,28 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     case ModeChange::newMode: loop.screen.rebuildAfterModeChange(ContextChange::maybeNew); break;
     case ModeChange::noWindow: loop.windowLost = true; return false;
     }
-    game.tick();
-    advanceHostClock();
+    return true;
+}
+
+// One iteration of the frame loop, which never sleeps: the ticks the pacing says are due, each
+// after a drain of the input, then one draw; while a tick is waited for, only the drain. step
+// says how to sleep before the next. False when the loop ends.
+bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& step)
+{
+    step = nextStep(loop.pacer);
+    for (int i = 0; i < (step.ticks > 0 ? step.ticks : 1); ++i) {
+        if (!drainInput(game, video, loop))
+            return false;
+        // The drain may have paused the game.
+        if (step.ticks == 0 || loop.pacer.effect.paused)
+            break;
+        game.tick();
+        advanceHostClock();
+    }
+    if (!step.draw)
+        return true;
     loop.screen.upload(video);
+    loop.screen.dimmed = loop.pacer.effect.paused;
     loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
                      *video.cursorVisible != 0);
     if (loop.shownShotWanted) {
@@ -184,8 +228,23 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
     }
     SDL_GL_SwapBuffers();
-    SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
     return true;
+}
+
+// Between two iterations: after ticks, the pads may come and go (classic's pause is shortened
+// by the time that takes), then the sleep the step asked for.
+void pauseAfter(GameStub& game, Loop& loop, const FrameStep& step)
+{
+    if (step.ticks == 0) {
+        sleepAfter(step);
+        return;
+    }
+    const bool classic = step.sleep == SleepKind::classic;
+    const uint32_t left = padScanInPause(loop.pad, game, classic ? framePauseMs : 0);
+    if (classic)
+        SDL_Delay(left);
+    else
+        sleepAfter(step);
 }
 
 // The sound stops, and a callback still running has finished, before the game frees what
@@ -221,10 +280,19 @@ bool playGame(const Settings& settings, GameStub& game, VideoInfo& video, Displa
     padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
-    while (stopSignal() == 0 && runFrame(game, video, loop)) {
-        if (watch && watch->poll())
+    startPacing(loop.pacer, settings.pacing, display.swapWaits,
+                FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
+    FrameStep step;
+    while (stopSignal() == 0 && runFrame(game, video, loop, step)) {
+        if (watch && watch->poll()) {
             takeNewFrame(game, video, loop);
+            // A new version's sound starts playing: the window's pause or mute goes on.
+            if (loop.pacer.effect.muted)
+                muteAudio(true);
+        }
+        pauseAfter(game, loop, step);
     }
+    stopPacing(loop.pacer);
     releaseSharpTexture(screen.sharp);
     stopGame(game);
     screen.release();
@@ -305,17 +373,17 @@ int main(int argc, char** argv)
             logLine("%s", misplaced.c_str());
         return 1;
     }
-    if (watch)
-        game = &watch->play(game, args, errorText);
 
     const Settings settings = loadSettings();
+    if (watch)
+        game = &watch->play(game, args, errorText, settings.volume);
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
     const std::string videoFailure = startSdl();
     // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
     catchStopSignals();
     if (!videoFailure.empty())
         return refuseToPlay(*game, videoFailure);
-    startAudio(*game);
+    startAudio(*game, settings.volume);
     VideoInfo video = {};
     Display display;
     Screen screen;

@@ -42,8 +42,9 @@ const ReloadFailure& reloadFailure(ReloadStep step)
     return reloadFailures[0];
 }
 
-Reloader::Reloader(ModuleLoader& source, void* current, GameStub* playing, const char* const args[4], char* text)
-    : loader(source), module(current), game(playing), errorText(text)
+Reloader::Reloader(ModuleLoader& source, void* current, GameStub* playing, const char* const args[4], char* text,
+                   int soundVolume)
+    : loader(source), module(current), game(playing), errorText(text), volume(soundVolume)
 {
     for (int i = 0; i < 4; ++i)
         arguments[i] = args[i];
@@ -275,7 +276,7 @@ ReloadResult Reloader::reload()
         tellPad();
     if (!game)
         return ReloadResult::waiting;
-    startAudio(*this);
+    startAudio(*this, volume);
     if (!game)
         return ReloadResult::waiting;
     const VideoInfo shown = getVideoInfo();

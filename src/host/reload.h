@@ -79,9 +79,11 @@ enum class ReloadResult {
 
 class Reloader final : public GameStub {
 public:
-    // module and game: the version playing now, already initialised with args; errorText is
-    // the host's buffer the game was given.
-    Reloader(ModuleLoader& loader, void* module, GameStub* game, const char* const args[4], char* errorText);
+    // module and game: the version playing now, already initialised with args.
+    // errorText is the host's buffer the game was given; volume, the player's, for each new
+    // version's sound.
+    Reloader(ModuleLoader& loader, void* module, GameStub* game, const char* const args[4], char* errorText,
+             int volume);
     // Unloads the playing version (after the loop's shutdown); a crashed one stays loaded.
     ~Reloader();
     Reloader(const Reloader&) = delete;
@@ -131,6 +133,7 @@ private:
     bool padOpen = false;
     const char* arguments[4];
     char* errorText;
+    int volume;
     VideoInfo video = {};
     SavedState state;
     bool frameChanged = false;

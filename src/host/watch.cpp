@@ -56,9 +56,9 @@ int64_t ModuleWatch::nowMs() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText)
+GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText, int volume)
 {
-    reloading = std::make_unique<Reloader>(*this, first, game, args, errorText);
+    reloading = std::make_unique<Reloader>(*this, first, game, args, errorText, volume);
     playingReloader = reloading.get();
     return *reloading;
 }

@@ -30,7 +30,7 @@ public:
     // The path watched; empty when the system could not say where the module came from.
     const std::string& path() const { return filePath; }
     // From the first game's successful init on: the game the frame loop plays.
-    GameStub& play(GameStub* game, const char* const args[4], char* errorText);
+    GameStub& play(GameStub* game, const char* const args[4], char* errorText, int volume);
     // Once a frame, between ticks: looks at the file when it is due and reloads a settled new
     // build. True when the frame changed (ask the game for it again).
     bool poll();

@@ -12,6 +12,7 @@
 
 #include "call_log.h"
 #include "fake_sdl.h"
+#include "host/audio.h"
 #include "host/reload.h"
 
 namespace {
@@ -56,11 +57,19 @@ public:
         maybeCrash("getVideoInfo");
         return VideoInfo{width, height, pixels.data(), palette, &dirty, &cursor};
     }
+    bool sound = false;  // a callback that writes samples of 1000
+    static void fill1000(void*, uint8_t* stream, int length)
+    {
+        for (int i = 0; i + 1 < length; i += 2) {
+            stream[i] = 1000 & 0xFF;
+            stream[i + 1] = 1000 >> 8;
+        }
+    }
     AudioHook getAudioHook(int, int, AudioLockFn) override
     {
         note("getAudioHook()");
         maybeCrash("getAudioHook");
-        return AudioHook{nullptr, nullptr};
+        return sound ? AudioHook{fill1000, this} : AudioHook{nullptr, nullptr};
     }
     void mouseMove(int x, int y) override { note("mouseMove(" + std::to_string(x) + "," + std::to_string(y) + ")"); }
     void input(int code, int pressed) override
@@ -217,7 +226,7 @@ TEST_F(Reload, LetsTheOldVersionGoOnlyOnceTheNewOneHasAGameAndStartsItAsTheFirst
 {
     loader.versions[0].save = saveLevel;
     loader.versions[1].load = loadLevel;
-    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
     reloader.getVideoInfo();
     callLog().clear();
     ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
@@ -251,7 +260,7 @@ TEST_F(Reload, PadNoticesReachTheVersionThatPlaysAndANewOneHearsOnlyOfAnOpenPad)
 {
     loader.versions[0].pad = padOfA;
     loader.versions[1].pad = padOfB;
-    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
     reloader.gamepad(1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"a.gamepad(1)"}));
     callLog().clear();
@@ -273,6 +282,18 @@ TEST_F(Reload, PadNoticesReachTheVersionThatPlaysAndANewOneHearsOnlyOfAnOpenPad)
     reloader.gamepad(1);
     for (const std::string& call : calls())
         EXPECT_EQ(call.find("gamepad"), std::string::npos) << call;
+}
+
+TEST_F(Reload, TheNewVersionsSoundPlaysAtThePlayersVolume)
+{
+    newGame.sound = true;
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, 50);
+    ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
+    const SDL_AudioSpec spec = fakeSdl().openedSpec;
+    ASSERT_NE(spec.callback, nullptr);
+    uint8_t stream[4] = {};
+    spec.callback(spec.userdata, stream, sizeof stream);
+    EXPECT_EQ(static_cast<int16_t>(stream[0] | stream[1] << 8), 500);
 }
 
 TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
@@ -341,7 +362,7 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
         c.setUp(next, fresh);
         loader.versions[1] = next;
         loader.next = 1;
-        Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+        Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
         reloader.getVideoInfo();
         callLog().clear();
         EXPECT_EQ(reloader.reload(), c.result);
@@ -377,7 +398,7 @@ TEST_F(Reload, EachFailingStepKeepsTheOldVersionOrWaitsAsTheTableSays)
 TEST_F(Reload, AFileChangedDuringTheCopyIsLeftForAnotherTry)
 {
     loader.versions[1].changedWhileCopied = true;
-    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
     EXPECT_EQ(reloader.reload(), ReloadResult::tryAgain);
     EXPECT_EQ(calls(), std::vector<std::string>{"loadNew(v1)"});
     EXPECT_TRUE(reloader.playing());
@@ -387,7 +408,7 @@ TEST_F(Reload, ACrashInATickDropsThatVersionAndTheNextGoodBuildPlays)
 {
     loader.versions[0].save = saveLevel;
     loader.versions[2].load = loadLevel;
-    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
     reloader.getVideoInfo();
     ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
     reloader.getVideoInfo();
@@ -420,7 +441,7 @@ TEST_F(Reload, AFailedInitKeepsTheSavedStateForTheNextBuild)
     loader.versions[0].save = saveLevel;
     newGame.initResult = 1;
     loader.versions[2].load = loadLevel;
-    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
     ASSERT_EQ(reloader.reload(), ReloadResult::waiting);
     ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
     EXPECT_EQ(loadedState, "L07");
@@ -432,7 +453,7 @@ TEST_F(Reload, CrashesInEveryLoopCallAreCaught)
     for (const char* call : {"tick", "getVideoInfo"}) {
         SCOPED_TRACE(call);
         oldGame.crashIn = call;
-        Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText);
+        Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
         if (std::string(call) == "tick")
             reloader.tick();
         else
