@@ -1,15 +1,17 @@
 // game_stub.h: everything that crosses between the Tessival host and a game module.
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
-// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage is an optional second export.
+// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage and GameStub_useClock are
+// optional further exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
 // frame isDone, any input and mouseMove, tick; shutdown last.
 //
 // Frames. Each frame is one tick: the host calls tick, shows the frame, swaps the buffers and
 // sleeps about 10 ms, so a game gets at most about 100 ticks a second, and fewer when its own
-// tick or a large window takes time. The host passes no time; a game that must keep pace
-// with the clock measures it itself (a steady clock) rather than counting ticks.
+// tick or a large window takes time. A game that must keep pace with time reads a clock
+// rather than counting ticks: the host's, given through GameStub_useClock below, or its own
+// steady clock.
 //
 // The window opens 4:3, at twice the frame width by one and a half times it (a 320-pixel-wide
 // frame gets 640 x 480, whatever its height), made smaller in the same shape when that does
@@ -121,6 +123,19 @@ typedef GameStub* (*GameStubCreateFn)();
 // without it, or returning null or "", plays as ever; --help then says that the game
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
+
+// The host's clock: milliseconds since the game started (0 at init). Called from the host's
+// main thread only.
+typedef int64_t (*TessivalClockFn)();
+
+// Optional: the host's clock for the game, exported as
+//     GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now);
+// The host calls it once, after GameStub_create and before init, when the module exports it.
+// In a played game now() is the steady clock. In a replayed, recorded or headless run it
+// moves by exactly 10 ms per tick (0 until the first tick ends, 10 after it, and so on), so a
+// game that reads time only through it, and seeds any randomness from it, plays the same way
+// each time it is given the same input. A module without it plays as ever.
+typedef void (*GameStubUseClockFn)(TessivalClockFn now);
 
 #if defined(_WIN32)
 #define GAMESTUB_EXPORT extern "C" __declspec(dllexport)

@@ -20,6 +20,7 @@
 #include "host/display_mode.h"
 #include "host/frame_check.h"
 #include "host/game_stub.h"
+#include "host/host_clock.h"
 #include "host/host_state.h"
 #include "host/input.h"
 #include "host/screenshot.h"
@@ -186,6 +187,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     const Point inside = clampToPicture(geometry, loop.cursor.x, loop.cursor.y);
     loop.cursor.setPos(inside.x, inside.y);
     game.tick();
+    advanceHostClock();
     if (*video.paletteDirty) {
         loop.screen.setPalette(video.palette);
         *video.paletteDirty = 0;
@@ -271,6 +273,12 @@ int main(int argc, char** argv)
     // The game's arguments as if they came right after the program's name.
     const int skipped = commandLine.options.gameStart - 1;
     buildArguments(argc - skipped, argv + skipped, args);
+    // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
+    // every time its input is the same; the clock starts with init.
+    const HostOptions& options = commandLine.options;
+    const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
+    startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
+    offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
     if (game->init(4, args, errorText) != 0)
         return 1;
 

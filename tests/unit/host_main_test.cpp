@@ -130,6 +130,51 @@ TEST_F(HostMain, ABadHostOptionEndsWithTheUsageStatusBeforeTheModuleLoads)
     EXPECT_EQ(count("loadModule(tessival.so)"), 0u);
 }
 
+TessivalClockFn givenClock;
+std::vector<int64_t> clockAtTicks;  // the game's clock as each tick begins
+void takeClock(TessivalClockFn now)
+{
+    logCall("GameStub_useClock()");
+    givenClock = now;
+}
+void logWithClock(const std::vector<std::string>& entry)
+{
+    if (entry[0] == "tick" && givenClock)
+        clockAtTicks.push_back(givenClock());
+    logGameCall(entry);
+}
+
+TEST_F(HostMain, TheGameGetsTheClockBeforeInitAndARecordedGameKeepsTimeByTicks)
+{
+    fakePlatform().useClock = reinterpret_cast<void*>(&takeClock);
+    script.sink = logWithClock;
+    script.doneAfterTicks = 4;
+    const std::string recording = std::string(getenv("HOME")) + "/clock-test.rec";
+    const struct {
+        std::vector<const char*> args;
+        std::vector<int64_t> expected;  // empty: a steady clock, checked below
+    } cases[] = {
+        {{"--record", recording.c_str()}, {0, 10, 20, 30}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        givenClock = nullptr;
+        clockAtTicks.clear();
+        EXPECT_EQ(run(c.args), 0);
+        EXPECT_LT(indexOf("GameStub_useClock()"), indexOf("game.init(4,.,(null),.,(null))"));
+        ASSERT_EQ(clockAtTicks.size(), 4u);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(clockAtTicks, c.expected);
+            continue;
+        }
+        // The stand-in's frame delay does not sleep, so a steady clock has hardly moved.
+        EXPECT_NE(clockAtTicks, cases[0].expected);
+        for (size_t i = 1; i < clockAtTicks.size(); ++i)
+            EXPECT_GE(clockAtTicks[i], clockAtTicks[i - 1]);
+        EXPECT_LT(clockAtTicks.back(), 1000);
+    }
+}
+
 TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
 {
     for (int height : {200, 240, 400}) {
