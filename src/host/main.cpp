@@ -20,11 +20,13 @@
 #include "host/display_mode.h"
 #include "host/frame_check.h"
 #include "host/game_stub.h"
+#include "host/headless.h"
 #include "host/host_clock.h"
 #include "host/host_state.h"
 #include "host/input.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
+#include "host/session.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
@@ -94,9 +96,14 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
 
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    Loop(Display& shown, const Settings& chosen) : display(shown), settings(chosen) {}
+    Loop(Display& shown, const Settings& chosen, Session& run, GameStub& game)
+        : display(shown), settings(chosen), session(run), liveInput(run.liveInput(game))
+    {
+    }
     Display& display;
     const Settings& settings;
+    Session& session;
+    GameStub& liveInput;  // the game, or what records or drops its input
     HostKeys keys;
     CursorSprite cursor;
     ScreenTexture screen;
@@ -173,9 +180,9 @@ void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, 
 // One iteration of the frame loop; false when the loop ends.
 bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
 {
-    if (game.isDone())
+    if (game.isDone() || !loop.session.beforeTick(game))
         return false;
-    if (drainEvents(game, video, loop))
+    if (drainEvents(loop.liveInput, video, loop))
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
@@ -188,6 +195,8 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     loop.cursor.setPos(inside.x, inside.y);
     game.tick();
     advanceHostClock();
+    if (!loop.session.afterTick(video))
+        return false;
     if (*video.paletteDirty) {
         loop.screen.setPalette(video.palette);
         *video.paletteDirty = 0;
@@ -211,9 +220,9 @@ void stopGame(GameStub& game)
 // down; false when the loop ended because the window was lost. The sprite and the texture
 // live in this function so that they are destroyed before SDL_Quit, while their GL context
 // still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Session& session)
 {
-    Loop loop{display, settings};
+    Loop loop{display, settings, session, game};
     loop.cursor.buildTexture();
     loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
@@ -250,6 +259,11 @@ int main(int argc, char** argv)
     // --help and --version are answered before anything is loaded or started.
     if (answerHostOption(commandLine.options.answer))
         return 0;
+    const HostOptions& options = commandLine.options;
+    // The files of a recorded, replayed or checked run, read and created before anything starts.
+    Session session(options);
+    if (!session.prepare())
+        return 1;
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
@@ -275,12 +289,15 @@ int main(int argc, char** argv)
     buildArguments(argc - skipped, argv + skipped, args);
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
     // every time its input is the same; the clock starts with init.
-    const HostOptions& options = commandLine.options;
+    if (!session.moduleLoaded(moduleFilePath(module.handle), args))
+        return 1;
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
     offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
     if (game->init(4, args, errorText) != 0)
         return 1;
+    if (options.headless)
+        return runHeadless(*game, session);
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -295,7 +312,14 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display);
+    if (!session.frameKnown(video)) {
+        stopGame(*game);
+        SDL_Quit();
+        session.finish();
+        return 1;
+    }
+    const bool played = playGame(settings, *game, video, display, session);
     SDL_Quit();
-    return played ? 0 : 1;
+    const int status = session.finish();
+    return played ? status : 1;
 }

@@ -310,8 +310,8 @@ ParsedRecording parseRecording(const std::string& text)
         if (tick < lastTick)
             return refuse(where + "tick " + f[0] + " comes after tick " + std::to_string(lastTick));
         lastTick = tick;
-        r.events.push_back({tick, f[1] == "input" ? EventKind::input : EventKind::mouse, static_cast<int>(a),
-                            static_cast<int>(b)});
+        r.events.push_back(
+            {tick, f[1] == "input" ? EventKind::input : EventKind::mouse, static_cast<int>(a), static_cast<int>(b)});
     }
     return refuse(cutShort);
 }

@@ -49,10 +49,7 @@ struct RecordedEvent {
     long tick;
     EventKind kind;
     int a, b;  // input: code and pressed; mouse: x and y
-    bool operator==(const RecordedEvent& o) const
-    {
-        return tick == o.tick && kind == o.kind && a == o.a && b == o.b;
-    }
+    bool operator==(const RecordedEvent& o) const { return tick == o.tick && kind == o.kind && a == o.a && b == o.b; }
 };
 
 struct Recording {

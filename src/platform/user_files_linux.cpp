@@ -130,3 +130,19 @@ std::string absolutePath(const std::string& path)
     free(current);
     return result;
 }
+
+FILE* openFileForWriting(const std::string& path, std::string& reason)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        reason = strerror(errno);
+    return file;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    reason = strerror(errno);
+    return false;
+}

@@ -178,3 +178,19 @@ std::string absolutePath(const std::string& path)
         return path;
     return utf8(full.c_str());
 }
+
+FILE* openFileForWriting(const std::string& path, std::string& reason)
+{
+    FILE* file = _wfopen(wide(path).c_str(), L"wb");
+    if (!file)
+        reason = strerror(errno);
+    return file;
+}
+
+bool replaceFile(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    reason = "cannot replace it (Windows error " + std::to_string(GetLastError()) + ")";
+    return false;
+}

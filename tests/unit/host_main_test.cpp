@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +150,8 @@ TEST_F(HostMain, TheGameGetsTheClockBeforeInitAndARecordedGameKeepsTimeByTicks)
     fakePlatform().useClock = reinterpret_cast<void*>(&takeClock);
     script.sink = logWithClock;
     script.doneAfterTicks = 4;
+    std::filesystem::create_directories(getenv("HOME"));
+    fakePlatform().modulePath = "/proc/self/exe";
     const std::string recording = std::string(getenv("HOME")) + "/clock-test.rec";
     const struct {
         std::vector<const char*> args;

@@ -67,13 +67,15 @@ TEST(Recording, AHistoryReadsBackAsItWasWritten)
           {900, EventKind::input, 0, 0},
           {900, EventKind::input, 6, 1}},
          1200},
-        {"every code, pressed and released", plain, [] {
+        {"every code, pressed and released", plain,
+         [] {
              std::vector<RecordedEvent> all;
              for (int code = 0; code < 7; ++code)
                  for (int pressed = 1; pressed >= 0; --pressed)
                      all.push_back({code + 1, EventKind::input, code, pressed});
              return all;
-         }(), 7},
+         }(),
+         7},
         {"odd arguments and frame", odd, {{1000000000, EventKind::mouse, 8191, 7}}, 1000000000},
     };
     for (const auto& c : cases) {
@@ -148,8 +150,10 @@ TEST(Recording, EachBadFileIsRefusedWithItsReason)
         {"tessival-recording 1\nhost 1.0.0\nmodule-sha256 " + std::string(64, '0') + "\narg 0 \"bad\\q\"\n",
          "line 4: expected \"arg 0\" and a quoted argument or -"},
         // Events and the end.
-        {header + "0 input 0 1\nend 1\n", "line 11: expected \"TICK input CODE PRESSED\", \"TICK mouse X Y\" or \"end TICKS\""},
-        {header + "1 key 0 1\nend 1\n", "line 11: expected \"TICK input CODE PRESSED\", \"TICK mouse X Y\" or \"end TICKS\""},
+        {header + "0 input 0 1\nend 1\n",
+         "line 11: expected \"TICK input CODE PRESSED\", \"TICK mouse X Y\" or \"end TICKS\""},
+        {header + "1 key 0 1\nend 1\n",
+         "line 11: expected \"TICK input CODE PRESSED\", \"TICK mouse X Y\" or \"end TICKS\""},
         {header + "1 input 7 1\nend 1\n", "line 11: an input needs a code from 0 to 6 and 0 or 1"},
         {header + "1 input 0 2\nend 1\n", "line 11: an input needs a code from 0 to 6 and 0 or 1"},
         {header + "1 mouse 320 0\nend 1\n", "line 11: the pointer is outside the 320x200 frame"},
