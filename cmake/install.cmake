@@ -27,13 +27,8 @@ if(TARGET tessival_game)
 endif()
 
 # The SDK: the header alone, as an imported target and through pkg-config.
-add_library(tessival_game_stub INTERFACE)
-target_include_directories(tessival_game_stub INTERFACE
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src/host> $<INSTALL_INTERFACE:${tessivalIncludeDir}>)
-target_compile_features(tessival_game_stub INTERFACE cxx_std_17)
-set_target_properties(tessival_game_stub PROPERTIES EXPORT_NAME GameStub)
 install(TARGETS tessival_game_stub EXPORT TessivalTargets)
-install(FILES ${PROJECT_SOURCE_DIR}/src/host/game_stub.h DESTINATION ${tessivalIncludeDir})
+install(FILES ${PROJECT_SOURCE_DIR}/include/tessival/game_stub.h DESTINATION ${tessivalIncludeDir})
 install(EXPORT TessivalTargets NAMESPACE Tessival:: DESTINATION ${tessivalCMakeDir})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TessivalConfig.cmake.in
     ${CMAKE_BINARY_DIR}/sdk/TessivalConfig.cmake INSTALL_DESTINATION ${tessivalCMakeDir})

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 
 namespace {
 

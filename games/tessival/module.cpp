@@ -14,7 +14,7 @@
 
 #include "disk.h"
 #include "draw.h"
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 #include "options.h"
 #include "palette.h"
 #include "pilot.h"

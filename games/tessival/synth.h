@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 #include "rules.h"
 
 constexpr int sampleRate = audioSampleRate;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 
 // module.cpp's exports, linked into this test.
 extern "C" GameStub* GameStub_create();

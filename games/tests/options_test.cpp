@@ -7,7 +7,7 @@
 
 #include "draw.h"
 #include "font.h"
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 #include "options.h"
 #include "palette.h"
 

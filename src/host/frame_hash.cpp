@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 // xxHash as a header only, its functions static in this file: nothing to link, the same on
 // every system the host is built for.

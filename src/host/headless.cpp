@@ -9,7 +9,8 @@
 
 #include "host/frame_check.h"
 #include "host/frame_hash.h"
-#include "host/game_stub.h"
+#include "host/log.h"
+#include "tessival/game_stub.h"
 #include "host/host_clock.h"
 #include "host/session.h"
 #include "host/wav_file.h"
@@ -74,7 +75,7 @@ int runHeadless(GameStub& game, Session& session)
     const std::string problem = frameProblem(video);
     if (!problem.empty() || !session.frameKnown(video)) {
         if (!problem.empty())
-            fprintf(stderr, "tessival: %s\n", problem.c_str());
+            logLine("%s", problem.c_str());
         game.shutdown();
         session.finish();
         return 1;
@@ -89,7 +90,7 @@ int runHeadless(GameStub& game, Session& session)
         }
         *video.paletteDirty = 0;
         if (!sound.pull(session.ticks())) {
-            fprintf(stderr, "tessival: the sound is too long for a WAV file\n");
+            logLine("the sound is too long for a WAV file");
             stopped = true;
             break;
         }
@@ -97,7 +98,7 @@ int runHeadless(GameStub& game, Session& session)
     game.shutdown();
     std::string error;
     if (!sound.finish(error))
-        fprintf(stderr, "tessival: %s\n", error.c_str());
+        logLine("%s", error.c_str());
     const int status = session.finish();
     return stopped || !error.empty() ? 1 : status;
 }

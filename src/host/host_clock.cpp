@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 namespace {
 

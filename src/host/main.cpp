@@ -3,36 +3,34 @@
 // Loads the game module, creates and initialises the game, opens the OpenGL window, runs the
 // frame loop and shuts everything down in a fixed order; showErrorBox shows the game's error
 // text once the process is ending. Every refusal is one line on standard error and status 1.
-// Input, sound, the picture, the cursor, the frame checks, SDL's start and the stop signals
-// live in their own files; the operating system is reached only through src/platform.
+// Input, sound, the picture (src/render/screen.h: every GL call), the frame checks, SDL's
+// start and the stop signals live in their own files; the operating system is reached only
+// through src/platform.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
-#include <GL/gl.h>
-
 #include "SDL.h"
 
 #include "host/audio.h"
 #include "host/command_line.h"
 #include "host/display_mode.h"
+#include "host/error_box.h"
 #include "host/frame_check.h"
-#include "host/game_stub.h"
 #include "host/headless.h"
 #include "host/host_clock.h"
-#include "host/host_state.h"
 #include "host/input.h"
+#include "host/log.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
 #include "host/session.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
-#include "render/cursor_sprite.h"
-#include "render/gl_texture.h"
-#include "render/picture_filter.h"
+#include "render/screen.h"
+#include "tessival/game_stub.h"
 
 namespace {
 
@@ -71,14 +69,14 @@ std::string cannotOpenWindow()
 
 // Hides the system pointer, names the window, takes the game's frame description, checks it
 // and opens the window (or fullscreen) for it. Empty when the window is open with its GL
-// context; otherwise the line that says why there is none.
-std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const Settings& settings)
+// context, probed; otherwise the line that says why there is none.
+std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Screen& screen, const Settings& settings)
 {
     // Classic SDL crashes inside SDL_GL_SetAttribute when its video did not start.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         return cannotOpenWindow();
     SDL_ShowCursor(SDL_DISABLE);
-    SDL_WM_SetCaption("Tessival", nullptr);
+    SDL_WM_SetCaption(hostTitle, nullptr);
     video = game.getVideoInfo();
     // Before any window or texture is sized from it.
     const std::string problem = frameProblem(video);
@@ -87,26 +85,24 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
         return cannotOpenWindow();
-    // The texture limit is known only once there is a context.
-    detectNpotSupport();
-    GLint maxTextureSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-    return textureProblem(video.width, video.height, npotSupported, maxTextureSize);
+    // The limits are known only once there is a context.
+    screen.probe();
+    limitToViewport(display, screen.caps.maxViewport);
+    return textureProblem(video.width, video.height, screen.caps.npot, screen.caps.maxTextureSize);
 }
 
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    Loop(Display& shown, const Settings& chosen, Session& run, GameStub& game)
-        : display(shown), settings(chosen), session(run), liveInput(run.liveInput(game))
+    Loop(Display& shown, Screen& drawn, const Settings& chosen, Session& run, GameStub& game)
+        : display(shown), screen(drawn), settings(chosen), session(run), liveInput(run.liveInput(game))
     {
     }
     Display& display;
+    Screen& screen;
     const Settings& settings;
     Session& session;
     GameStub& liveInput;  // the game, or what records or drops its input
     HostKeys keys;
-    CursorSprite cursor;
-    ScreenTexture screen;
     bool windowLost = false;
 };
 
@@ -132,7 +128,9 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
-        case SDL_MOUSEMOTION: translateMotion(&game, loop.cursor, event.motion.x, event.motion.y); break;
+        case SDL_MOUSEMOTION:
+            loop.screen.moveCursor(translateMotion(&game, loop.display.geometry, event.motion.x, event.motion.y));
+            break;
         case SDL_MOUSEBUTTONDOWN: translateButton(&game, event.button.button, 1); break;
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
@@ -141,40 +139,6 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         }
     }
     return quit;
-}
-
-// After a change of mode the GL context may be a new one (SDL 1.2 on Windows makes one when
-// the flags change), so every texture is made again and the next upload sends the whole
-// frame through the palette it has. Done on every platform, so nothing depends on whether the
-// context survived.
-void rebuildTextures(CursorSprite& cursor, ScreenTexture& screen)
-{
-    releasePicture();
-    screen.release();
-    cursor.buildTexture();
-}
-
-void drawFrame(FilterMode filter, const VideoInfo& video, CursorSprite& cursor, ScreenTexture& screen)
-{
-    const Size window = geometry.window;
-    const Rect picture = geometry.picture;
-    glEnable(GL_TEXTURE_2D);
-    // Classic SDL keeps the old viewport after a resize, so it is set every frame.
-    glViewport(0, 0, window.width, window.height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, window.width, window.height, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Also paints the bars around a picture that does not fill the window.
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (screen.texture != ScreenTexture::noTexture)
-        drawPicture(screen, filter, picture.x, picture.y, picture.width, picture.height);
-    if (*video.cursorVisible) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        cursor.draw(geometry);
-    }
 }
 
 // One iteration of the frame loop; false when the loop ends.
@@ -186,25 +150,19 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
-    case ModeChange::resized: releasePicture(); break;
-    case ModeChange::newMode: rebuildTextures(loop.cursor, loop.screen); break;
+    case ModeChange::resized: loop.screen.rebuildAfterModeChange(ContextChange::resized); break;
+    case ModeChange::newMode: loop.screen.rebuildAfterModeChange(ContextChange::maybeNew); break;
     case ModeChange::noWindow: loop.windowLost = true; return false;
     }
-    // A smaller window or a moved picture must not leave the sprite outside it.
-    const Point inside = clampToPicture(geometry, loop.cursor.x, loop.cursor.y);
-    loop.cursor.setPos(inside.x, inside.y);
     game.tick();
     advanceHostClock();
+    // Before the upload takes the palette's flag.
     if (!loop.session.afterTick(video))
         return false;
-    if (*video.paletteDirty) {
-        loop.screen.setPalette(video.palette);
-        *video.paletteDirty = 0;
-    }
-    loop.screen.upload(video.pixels, video.width, video.height);
-    drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
+    loop.screen.upload(video);
+    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
     SDL_GL_SwapBuffers();
-    SDL_Delay(10);
+    SDL_Delay(framePauseMs);
     return true;
 }
 
@@ -216,19 +174,20 @@ void stopGame(GameStub& game)
     game.shutdown();
 }
 
-// Builds the cursor sprite and the screen texture, runs the frame loop and shuts the game
-// down; false when the loop ended because the window was lost. The sprite and the texture
-// live in this function so that they are destroyed before SDL_Quit, while their GL context
-// still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Session& session)
+// Runs the frame loop and shuts the game down; false when the loop ended because the window
+// was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
+// their GL context still exists. A stop signal ends the loop as a closed window does.
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
+              Session& session)
 {
-    Loop loop{display, settings, session, game};
-    loop.cursor.buildTexture();
-    loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
+    Loop loop{display, screen, settings, session, game};
+    screen.buildTextures();
+    screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
     }
-    releasePicture();
+    releaseSharpTexture(screen.sharp);
     stopGame(game);
+    screen.release();
     return !loop.windowLost;
 }
 
@@ -238,7 +197,7 @@ int refuseToPlay(GameStub& game, const std::string& line)
 {
     stopGame(game);
     SDL_Quit();
-    fprintf(stderr, "tessival: %s\n", line.c_str());
+    logLine("%s", line.c_str());
     return 1;
 }
 
@@ -248,12 +207,12 @@ int main(int argc, char** argv)
 {
     // Before --help too, which reads the module's usage.
     if (!secureModuleSearch(argv)) {
-        fprintf(stderr, "tessival: %s\n", moduleError());
+        logLine("%s", moduleError());
         return 1;
     }
     const ParsedCommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) {
-        fprintf(stderr, "tessival: %s\n", commandLine.error.c_str());
+        logLine("%s", commandLine.error.c_str());
         return usageStatus;
     }
     // --help and --version are answered before anything is loaded or started.
@@ -267,30 +226,30 @@ int main(int argc, char** argv)
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
-        fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());
+        logLine("cannot load the game module %s: %s", moduleFileName, moduleError());
         return 1;
     }
     ModuleOwner module{handle};
     auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
     if (!create) {
-        fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName, moduleError());
+        logLine("the game module %s has no GameStub_create: %s", moduleFileName, moduleError());
         return 1;
     }
     GameStub* game = create();
     if (!game) {
-        fprintf(stderr, "tessival: GameStub_create in %s returned no game\n", moduleFileName);
+        logLine("GameStub_create in %s returned no game", moduleFileName);
         return 1;
     }
     atexit(showErrorBox);
 
     const char* args[4];
     // The game's arguments as if they came right after the program's name.
-    const int skipped = commandLine.options.gameStart - 1;
+    const int skipped = options.gameStart - 1;
     buildArguments(argc - skipped, argv + skipped, args);
-    // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
-    // every time its input is the same; the clock starts with init.
     if (!session.moduleLoaded(moduleFilePath(module.handle), args))
         return 1;
+    // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
+    // every time its input is the same; the clock starts with init.
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
     offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
@@ -309,7 +268,8 @@ int main(int argc, char** argv)
     startAudio(*game);
     VideoInfo video = {};
     Display display;
-    const std::string noWindow = openWindow(*game, video, display, settings);
+    Screen screen;
+    const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
     if (!session.frameKnown(video)) {
@@ -318,7 +278,7 @@ int main(int argc, char** argv)
         session.finish();
         return 1;
     }
-    const bool played = playGame(settings, *game, video, display, session);
+    const bool played = playGame(settings, *game, video, display, screen, session);
     SDL_Quit();
     const int status = session.finish();
     return played ? status : 1;

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/output_file.h"
 #include "host/recording.h"
 

@@ -5,11 +5,13 @@
 // writes into it through a callback, so no name is ever opened twice.
 #include "host/screenshot.h"
 
+#include "host/log.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "platform/user_files.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -120,7 +122,7 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
 void takeScreenshot(const std::string& folder, const VideoInfo& video)
 {
     if (folder.empty()) {
-        fprintf(stderr, "tessival: cannot save a screenshot: no screenshots folder is known\n");
+        logLine("cannot save a screenshot: no screenshots folder is known");
         return;
     }
     // localtime's static result is safe here: only the main thread ever asks for the time.
@@ -129,10 +131,10 @@ void takeScreenshot(const std::string& folder, const VideoInfo& video)
     const SavedScreenshot saved =
         saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
     if (saved.path.empty()) {
-        fprintf(stderr, "tessival: cannot save a screenshot: %s\n", saved.error.c_str());
+        logLine("cannot save a screenshot: %s", saved.error.c_str());
         return;
     }
-    printf("tessival: screenshot %s\n", saved.path.c_str());
+    noteLine("screenshot %s", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
 }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "host/frame_hash.h"
+#include "host/log.h"
 #include "host/screenshot.h"
 #include "host/sha256.h"
 #include "platform/user_files.h"
@@ -12,7 +13,7 @@ Session::Session(const HostOptions& chosen) : options(chosen) {}
 
 bool Session::fail(const std::string& line)
 {
-    fprintf(stderr, "tessival: %s\n", line.c_str());
+    logLine("%s", line.c_str());
     failed = true;
     return false;
 }
@@ -61,7 +62,7 @@ bool Session::moduleLoaded(const std::string& modulePath, const char* const args
     if (feed) {
         const std::string warning = replayMismatch(options.replay, recording.header, moduleSha256, args);
         if (!warning.empty())
-            fprintf(stderr, "tessival: %s\n", warning.c_str());
+            logLine("%s", warning.c_str());
     }
     return true;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/command_line.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/output_file.h"
 #include "host/recording.h"
 #include "host/replay.h"

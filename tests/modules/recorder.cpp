@@ -30,7 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 #include "recording_game.h"
 
 #if defined(TESSIVAL_NO_CREATOR)

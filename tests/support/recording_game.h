@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "game_stub.h"
+#include "tessival/game_stub.h"
 
 // Receives each record entry: the event's name first, then its fields.
 typedef void (*RecordSink)(const std::vector<std::string>& entry);

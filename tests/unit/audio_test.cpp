@@ -8,7 +8,7 @@
 #include "call_log.h"
 #include "fake_sdl.h"
 #include "host/audio.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "recording_game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "fake_platform.h"
 #include "guarded_bytes.h"
 #include "host/error_box.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "call_log.h"
 #include "guarded_bytes.h"
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "platform/gtk_dialog.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/game_stub.h"
+#include "tessival/game_stub.h"
 #include "host/screenshot.h"
 
 #define STB_IMAGE_STATIC
