@@ -56,8 +56,8 @@ bool Session::moduleLoaded(const std::string& modulePath, const char* const args
         return true;
     std::string text, reason;
     if (modulePath.empty() || readWholeFile(modulePath, text, reason) != FileRead::ok)
-        return fail("cannot read the game module's file " + modulePath + " for its SHA-256: " +
-                    (reason.empty() ? "the system does not say where it is" : reason));
+        return fail("cannot read the game module's file " + modulePath +
+                    " for its SHA-256: " + (reason.empty() ? "the system does not say where it is" : reason));
     moduleSha256 = sha256Hex(text.data(), text.size());
     if (feed) {
         const std::string warning = replayMismatch(options.replay, recording.header, moduleSha256, args);
@@ -149,8 +149,8 @@ int Session::finish()
     // A hash that differed is told; what was hashed up to it is still worth keeping.
     const bool keepOutputs = !failed || ticksRun > 0;
     if (!failed && !expected.empty() && static_cast<size_t>(ticksRun) < expected.size())
-        fail(options.expectHashes + " has hashes for " + std::to_string(expected.size()) + " ticks; the run ended after " +
-             std::to_string(ticksRun));
+        fail(options.expectHashes + " has hashes for " + std::to_string(expected.size()) +
+             " ticks; the run ended after " + std::to_string(ticksRun));
     if (!failed && pngFile.isOpen())
         fail("--png-at " + std::to_string(options.pngTick) + ": the run ended after " + std::to_string(ticksRun) +
              " ticks, so " + options.png + " was not written");
