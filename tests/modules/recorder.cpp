@@ -20,10 +20,13 @@
 //                              (unset or anything else: a null callback, no sound)
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
 //   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
+//   RECORDER_DRAW_INPUT=1      input, pointer moves and the host's clock leave marks in the
+//                              frame (see recording_game.h), so that hashes tell them apart
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 //
-// Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
-// GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
+// The recorder exports GameStub_useClock. Built five ways: the recorder itself; with
+// TESSIVAL_CHANGED_PIXEL_TICK=n, the recorder whose frames differ by one pixel from tick n
+// on; with TESSIVAL_NULL_CREATOR, a module whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
 // exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
 // a function no library defines.
 #include <cstdio>
@@ -88,14 +91,28 @@ GameScript scriptFromEnvironment()
     script.holdLockMs = envInt("RECORDER_LOCK_MS", 0);
     script.nullField = env("RECORDER_NULL");
     std::sscanf(env("RECORDER_SLOW_TICK"), "%d:%d", &script.slowTick, &script.slowTickMs);
+    script.drawInput = envIs("RECORDER_DRAW_INPUT", "1");
+#if defined(TESSIVAL_CHANGED_PIXEL_TICK)
+    script.changedPixelTick = TESSIVAL_CHANGED_PIXEL_TICK;
+#endif
     return script;
+}
+
+RecordingGame& theGame()
+{
+    static RecordingGame game(scriptFromEnvironment());
+    return game;
 }
 
 }  // namespace
 
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
-    static RecordingGame game(scriptFromEnvironment());
-    return &game;
+    return &theGame();
+}
+
+GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now)
+{
+    theGame().useClock(now);
 }
 #endif
