@@ -26,8 +26,8 @@
 //
 // The recorder exports GameStub_useClock. Built five ways: the recorder itself; with
 // TESSIVAL_CHANGED_PIXEL_TICK=n, the recorder whose frames differ by one pixel from tick n
-// on; with TESSIVAL_NULL_CREATOR, a module whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
-// exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
+// on; with TESSIVAL_NULL_CREATOR, a module whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise
+// ordinary library that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
 // a function no library defines.
 #include <cstdio>
 #include <cstdlib>
