@@ -124,7 +124,9 @@ TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
     recording.header.clockMilliseconds = 10;
     recording.header.audioRate = 22050;
     recording.header.audioFormat = 32784;
-    recording.events = {{1, EventKind::mouse, 5, 6}, {1, EventKind::input, 0, 1}, {3, EventKind::input, 0, 0},
+    recording.events = {{1, EventKind::mouse, 5, 6},
+                        {1, EventKind::input, 0, 1},
+                        {3, EventKind::input, 0, 0},
                         {5, EventKind::mouse, 319, 199}};
     recording.ticks = 6;
     std::string text = headerText(recording.header);
@@ -138,9 +140,8 @@ TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
     options.replay = tempPath("game.rec");
     // The warning about another module goes to standard error; the run goes on.
     ASSERT_EQ(runProbe(game, options), 0);
-    const std::vector<std::string> expected = {"mouse 5 6", "input 0 1",       "tick 1", "tick 2", "input 0 0",
-                                               "tick 3",    "tick 4",          "mouse 319 199",
-                                               "tick 5",    "tick 6"};
+    const std::vector<std::string> expected = {"mouse 5 6", "input 0 1", "tick 1",        "tick 2", "input 0 0",
+                                               "tick 3",    "tick 4",    "mouse 319 199", "tick 5", "tick 6"};
     EXPECT_EQ(game.calls, expected);
 }
 
