@@ -99,6 +99,18 @@ class RecordAndReplay(e2e.HostTest):
         status, host = self.headless(["--replay", recording, "--expect-hashes", hashes, self.dir], env=DRAWN)
         self.assertEqual((status, host.stderr()), (0, ""))
 
+        # --png-at writes the frame of exactly that tick: the changed module's differs from
+        # tick 40 on and not before.
+        for module, env in (("same", DRAWN), ("changed", changed)):
+            for tick in (39, 40):
+                status, host = self.headless(["--replay", recording, "--png-at", str(tick),
+                                              self.path(f"{module}-{tick}.png"), self.dir], env=env)
+                self.assertEqual(status, 0, host.stderr())
+                self.assertEqual(read(self.path(f"{module}-{tick}.png"), "rb")[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(read(self.path("same-39.png"), "rb"), read(self.path("changed-39.png"), "rb"))
+        self.assertNotEqual(read(self.path("same-40.png"), "rb"), read(self.path("changed-40.png"), "rb"))
+        self.assertNotEqual(read(self.path("same-39.png"), "rb"), read(self.path("same-40.png"), "rb"))
+
     def test_bundled_game_replays_to_the_recorded_hashes_in_the_window_and_headless(self):
         recording, hashes = self.path("game.rec"), self.path("played.hashes")
         data = {**BUNDLED, "XDG_DATA_HOME": self.path("data-record")}
