@@ -83,6 +83,8 @@ void headlessReplay(benchmark::State& state, const char* extra)
 }  // namespace
 
 BENCHMARK_CAPTURE(headlessReplay, replay, "")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(headlessReplay, replay_expect_hashes, "--expect-hashes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(headlessReplay, replay_expect_hashes, "--expect-hashes")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

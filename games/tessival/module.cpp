@@ -163,8 +163,13 @@ public:
         updateSound();
         updatePalette();
         Frame frame{pixels, frameWidth, frameHeight};
-        drawScene(state, frame, demo());
+        drawScene(state, frame, demo(), padOpen);
         cursorVisible = aiming(state) && !demo();
+    }
+
+    // From the host, through GameStub_gamepad.
+    void gamepad(bool open) {
+        padOpen = open;
     }
 
 private:
@@ -304,6 +309,7 @@ private:
     bool played = false;
     bool warnedKeep = false;
     Phase lastPhase = Phase::Title;
+    bool padOpen = false;
 };
 
 // The one game object the module hands out; it lives as long as the module is loaded.
@@ -318,6 +324,11 @@ GAMESTUB_EXPORT GameStub* GameStub_create() {
 // The host's clock, before init.
 GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now) {
     game.useClock(now);
+}
+
+// The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.
+GAMESTUB_EXPORT void GameStub_gamepad(int open) {
+    game.gamepad(open != 0);
 }
 
 // The game's part of "tessival --help".

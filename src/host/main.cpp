@@ -19,6 +19,7 @@
 #include "host/display_mode.h"
 #include "host/error_box.h"
 #include "host/frame_check.h"
+#include "host/gamepad.h"
 #include "host/headless.h"
 #include "host/host_clock.h"
 #include "host/input.h"
@@ -103,6 +104,7 @@ struct Loop {
     Session& session;
     GameStub& liveInput;  // the game, or what records or drops its input
     HostKeys keys;
+    Gamepad pad;
     bool windowLost = false;
 };
 
@@ -123,8 +125,13 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    Point padPointer;
+    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+        loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (padEvent(loop.pad, event, loop.display.geometry, game))
+            continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
@@ -162,7 +169,7 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     loop.screen.upload(video);
     loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
     SDL_GL_SwapBuffers();
-    SDL_Delay(framePauseMs);
+    SDL_Delay(padScanInPause(loop.pad, loop.liveInput, framePauseMs));
     return true;
 }
 
@@ -178,9 +185,10 @@ void stopGame(GameStub& game)
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
 // their GL context still exists. A stop signal ends the loop as a closed window does.
 bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
-              Session& session)
+              Session& session, GameStubGamepadFn padNotice)
 {
     Loop loop{display, screen, settings, session, game};
+    padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
@@ -278,7 +286,12 @@ int main(int argc, char** argv)
         session.finish();
         return 1;
     }
-    const bool played = playGame(settings, *game, video, display, screen, session);
+    // A recorded or replayed game is not told of pads: the recording holds only their input,
+    // and the game must draw the same in the replay whatever pads that machine has.
+    const auto padNotice = session.recordsOrReplays()
+                               ? nullptr
+                               : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, session, padNotice);
     SDL_Quit();
     const int status = session.finish();
     return played ? status : 1;

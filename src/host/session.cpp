@@ -110,6 +110,9 @@ bool Session::beforeTick(GameStub& game)
 bool Session::afterTick(const VideoInfo& video)
 {
     const long tick = ++ticksRun;
+    // Input given between two ticks (a pad that went, say) comes before the next one.
+    if (recordingProxy)
+        recordingProxy->nextTick = tick + 1;
     std::string error;
     if (!options.record.empty() && !recorder.tickDone(tick, error))
         return fail(error);

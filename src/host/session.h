@@ -45,6 +45,8 @@ public:
 
     long ticks() const { return ticksRun; }
     bool headless() const { return options.headless; }
+    // True in a recorded or replayed run.
+    bool recordsOrReplays() const { return !options.record.empty() || !options.replay.empty(); }
     // Only in a headless run, after prepare: the WAV file to write, or null.
     OutputFile* wav() { return wavFile.isOpen() ? &wavFile : nullptr; }
 

@@ -56,6 +56,8 @@ void* findSymbol(void*, const char* name)
         return fakePlatform().usage;
     if (std::string(name) == "GameStub_useClock")
         return fakePlatform().useClock;
+    if (std::string(name) == "GameStub_gamepad")
+        return fakePlatform().gamepad;
     return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
 }
 

@@ -14,6 +14,7 @@ struct FakePlatform {
     void* creator = nullptr;   // what findSymbol("GameStub_create") returns
     void* usage = nullptr;     // what findSymbol("GameStub_usage") returns
     void* useClock = nullptr;  // what findSymbol("GameStub_useClock") returns
+    void* gamepad = nullptr;   // what findSymbol("GameStub_gamepad") returns
     std::string boxText;       // the text of the last message box
     std::string modulePath;    // what moduleFilePath returns
     int boxes = 0;

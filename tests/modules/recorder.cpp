@@ -24,11 +24,12 @@
 //                              frame (see recording_game.h), so that hashes tell them apart
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 //
-// The recorder exports GameStub_useClock. Built five ways: the recorder itself; with
-// TESSIVAL_CHANGED_PIXEL_TICK=n, the recorder whose frames differ by one pixel from tick n
-// on; with TESSIVAL_NULL_CREATOR, a module whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise
-// ordinary library that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
-// a function no library defines.
+// The recorder also exports GameStub_gamepad, recording each call as "gamepad <open>", and
+// GameStub_useClock. Built five ways: the recorder itself; with TESSIVAL_CHANGED_PIXEL_TICK=n,
+// the recorder whose frames differ by one pixel from tick n on; with TESSIVAL_NULL_CREATOR, a
+// module whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary
+// library that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a
+// module that needs a function no library defines.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,5 +115,10 @@ GAMESTUB_EXPORT GameStub* GameStub_create()
 GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now)
 {
     theGame().useClock(now);
+}
+
+GAMESTUB_EXPORT void GameStub_gamepad(int open)
+{
+    theGame().padNotice(open);
 }
 #endif

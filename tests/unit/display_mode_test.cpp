@@ -141,7 +141,10 @@ TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
     open({320, 200});
     // One drain every 10 ms, as the frame loop drains.
     const std::vector<std::vector<Size>> drains = {
-        {{1, 1}}, {{1200, 900}}, {{1, 1}}, {{1200, 900}, {700, 500}},
+        {{1, 1}},
+        {{1200, 900}},
+        {{1, 1}},
+        {{1200, 900}, {700, 500}},
     };
     for (const auto& resizes : drains) {
         drain(resizes);

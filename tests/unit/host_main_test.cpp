@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "fake_sdl.h"
 #include "tessival/game_stub.h"
 #include "host/error_box.h"
+#include "host/recording.h"
 #include "recording_game.h"
 
 int hostMain(int argc, char** argv);
@@ -665,6 +667,63 @@ TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
     EXPECT_EQ(ticks(), 1u);
     EXPECT_EQ(count("game.shutdown(0)"), 1u);
     EXPECT_EQ(callLog().back(), "unloadModule()");
+}
+
+void logPadNotice(int open)
+{
+    logCall("GameStub_gamepad(" + std::to_string(open) + ")");
+}
+
+// A pad's buttons and stick reach the game through the loop, with or without the module's
+// GameStub_gamepad, which hears of the pad before the first frame.
+TEST_F(HostMain, APadPlaysThroughTheLoop)
+{
+    for (bool exported : {true, false}) {
+        SetUp();
+        fakePlatform().gamepad = exported ? reinterpret_cast<void*>(&logPadNotice) : nullptr;
+        fakeSdl().pads = {"pad"};
+        script.doneAfterTicks = 3;
+        fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0), joyAxisEvent(0, 0, 32767)},
+                            {joyButtonEvent(SDL_JOYBUTTONUP, 0, 0)},
+                            {}};
+        EXPECT_EQ(run(), 0);
+        EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(0,1)", "game.input(0,0)"));
+        // 10 ms a frame at 320 / 1.2 game pixels a second, from the centre.
+        EXPECT_THAT(callsStartingWith("game.mouseMove"),
+                    ElementsAre("game.mouseMove(162,100)", "game.mouseMove(165,100)"));
+        if (exported) {
+            EXPECT_LT(indexOf("GameStub_gamepad(1)"), indexOf("game.tick(1)"));
+        }
+        EXPECT_EQ(callsStartingWith("GameStub_gamepad").size(), exported ? 1u : 0u);
+    }
+}
+
+// In a recorded game the pad's input is written down with the tick it came before, as the
+// mouse's is, but the module is not told of the pad: its replay has only that input.
+TEST_F(HostMain, ARecordedGameHoldsThePadsInputAndTheModuleHearsNothingOfThePad)
+{
+    fakePlatform().gamepad = reinterpret_cast<void*>(&logPadNotice);
+    fakePlatform().modulePath = "/proc/self/exe";
+    std::filesystem::create_directories(getenv("HOME"));
+    const std::string recording = std::string(getenv("HOME")) + "/pad.rec";
+    fakeSdl().pads = {"pad"};
+    script.doneAfterTicks = 3;
+    fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0), joyAxisEvent(0, 0, 32767)},
+                        {joyButtonEvent(SDL_JOYBUTTONUP, 0, 0)},
+                        {}};
+    EXPECT_EQ(run({"--record", recording.c_str()}), 0);
+    EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(0,1)", "game.input(0,0)"));
+    EXPECT_EQ(callsStartingWith("GameStub_gamepad").size(), 0u);
+    std::ifstream file(recording);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ParsedRecording parsed = parseRecording(text);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.recording.ticks, 3);
+    const std::vector<RecordedEvent> expected = {{1, EventKind::input, 0, 1},
+                                                 {2, EventKind::mouse, 162, 100},
+                                                 {2, EventKind::input, 0, 0},
+                                                 {3, EventKind::mouse, 165, 100}};
+    EXPECT_EQ(parsed.recording.events, expected);
 }
 
 }  // namespace
