@@ -357,15 +357,19 @@ class WindowsProgramTest(unittest.TestCase):
     def test_the_shipped_recording_replays_headless_to_the_linux_hashes(self):
         """The bundled game's recorded minute, replayed headless by the Windows program, hashes
         every tick's frame as the Linux build recorded it: the game's arithmetic is the same
-        on both C libraries. Its own AppData, so that no best score of another test shows."""
+        on both C libraries. The game's state file goes first, so that no best score another
+        run kept shows on the title (Wine sets APPDATA itself: it cannot be moved)."""
         folder = self.install(None)
         shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
         replays = os.path.join(config.source, "games", "tessival", "replays")
         for name in ("minute.rec", "minute.hashes"):
             shutil.copy(os.path.join(replays, name), folder)
-        appdata = session.folder("appdata")
+        kept = os.path.join(session.env["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                            "Roaming", "Tessival", "state*")
+        for state in glob.glob(kept):
+            os.remove(state)
         run = self.start(folder, ["--headless", "--replay", "minute.rec", "--expect-hashes", "minute.hashes",
-                                  "--hashes", "windows.hashes"], env={"APPDATA": windows_path(appdata)})
+                                  "--hashes", "windows.hashes"])
         self.assert_status(run, 0)
         # The module file differs from the one recorded; nothing else is said.
         self.assertRegex(run.stderr(), r"\Atessival: warning: minute\.rec was recorded with another game module "
