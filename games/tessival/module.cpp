@@ -70,6 +70,7 @@ public:
         if (!parseOptions(count, args, options, errorText, errorTextSize)) {
             return 1;
         }
+        warn(options.warning);
         const auto now = Clock::now();
         // With the host's clock, which reads 0 here, each game is seeded when it starts.
         const uint32_t seed =
@@ -206,7 +207,12 @@ private:
             }
             pressReturn(state);
         } else if (code == KeySpace) {
+            const int theme = state.theme;
             pressSpace(state);
+            // A theme is kept the moment it is chosen, not only after a game.
+            if (state.theme != theme) {
+                keep();
+            }
         } else {
             nextHue(state);
         }
@@ -226,7 +232,8 @@ private:
         return ended;
     }
 
-    // Writes the best score and theme after a real game; says once if it cannot.
+    // Writes the best score and theme after a real game or a change of theme; says once if it
+    // cannot.
     void keep() {
         if (demo() || savedPath.empty()) {
             return;

@@ -83,6 +83,13 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     const std::string problem = frameProblem(video);
     if (!problem.empty())
         return problem;
+    // A frame off the shape rule breaks the module contract: the host stops as on a failed
+    // assertion, with the line that says why instead of a line of its source.
+    const std::string shape = frameShapeProblem(video);
+    if (!shape.empty()) {
+        logLine("%s", shape.c_str());
+        abort();
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
         return cannotOpenWindow();
@@ -254,6 +261,11 @@ int main(int argc, char** argv)
     // The game's arguments as if they came right after the program's name.
     const int skipped = options.gameStart - 1;
     buildArguments(argc - skipped, argv + skipped, args);
+    const int gameCount = argc - options.gameStart;
+    const char* const* gameArgs = argv + options.gameStart;
+    const std::string extra = extraArgumentsWarning(gameCount, gameArgs);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
     if (!session.moduleLoaded(moduleFilePath(module.handle), args))
         return 1;
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
@@ -261,8 +273,12 @@ int main(int argc, char** argv)
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
     offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
-    if (game->init(4, args, errorText) != 0)
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(gameCount, gameArgs);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
     if (options.headless)
         return runHeadless(*game, session);
 

@@ -194,3 +194,13 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& re
     reason = "cannot replace it (Windows error " + std::to_string(GetLastError()) + ")";
     return false;
 }
+
+bool isAbsolutePath(const std::string& path)
+{
+    // "C:\..." or "C:/..." with its drive, or a share's "\\server\...". "\dir" depends on the
+    // current drive and "C:dir" on that drive's current folder, so neither is.
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool share = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    return drive || share;
+}
