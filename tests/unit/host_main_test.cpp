@@ -726,4 +726,30 @@ TEST_F(HostMain, ARecordedGameHoldsThePadsInputAndTheModuleHearsNothingOfThePad)
     EXPECT_EQ(parsed.recording.events, expected);
 }
 
+// A pad pulled out is noticed in the pause between two frames; the release it gives is
+// written with the tick it comes before, the next one, as a replay must give it.
+TEST_F(HostMain, TheReleaseOfAPadThatWentIsRecordedForTheNextTick)
+{
+    fakePlatform().modulePath = "/proc/self/exe";
+    std::filesystem::create_directories(getenv("HOME"));
+    const std::string recording = std::string(getenv("HOME")) + "/pad-gone.rec";
+    fakeSdl().pads = {"pad"};
+    script.doneAfterTicks = 300;
+    fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0)}};
+    fakeSdl().onDelay = [] { fakeSdl().pads.clear(); };
+    EXPECT_EQ(run({"--record", recording.c_str()}), 0);
+    const auto& log = callLog();
+    const auto release = std::find(log.begin(), log.end(), "game.input(0,0)");
+    ASSERT_NE(release, log.end()) << "the pad's release never came";
+    const long ticksBefore =
+        std::count_if(log.begin(), release, [](const std::string& call) { return call.rfind("game.tick(", 0) == 0; });
+    std::ifstream file(recording);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ParsedRecording parsed = parseRecording(text);
+    ASSERT_EQ(parsed.error, "");
+    const std::vector<RecordedEvent> expected = {{1, EventKind::input, 0, 1},
+                                                 {ticksBefore + 1, EventKind::input, 0, 0}};
+    EXPECT_EQ(parsed.recording.events, expected);
+}
+
 }  // namespace
