@@ -91,7 +91,8 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
         abort();
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
         return cannotOpenWindow();
     // The limits are known only once there is a context.
     screen.probe();
@@ -113,6 +114,7 @@ struct Loop {
     HostKeys keys;
     Gamepad pad;
     bool windowLost = false;
+    bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
@@ -121,7 +123,12 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
-    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+    case HostKey::screenshot:
+        if (loop.settings.screenshot == ScreenshotMode::shown)
+            loop.shownShotWanted = true;
+        else
+            takeScreenshot(loop.settings.screenshots, video);
+        break;
     case HostKey::taken: break;
     }
 }
@@ -174,7 +181,12 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     if (!loop.session.afterTick(video))
         return false;
     loop.screen.upload(video);
-    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
+    loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
+                     *video.cursorVisible != 0);
+    if (loop.shownShotWanted) {
+        loop.shownShotWanted = false;
+        takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
+    }
     SDL_GL_SwapBuffers();
     SDL_Delay(padScanInPause(loop.pad, loop.liveInput, framePauseMs));
     return true;
@@ -308,6 +320,9 @@ int main(int argc, char** argv)
                                ? nullptr
                                : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
     const bool played = playGame(settings, *game, video, display, screen, session, padNotice);
+    // While the window still exists, for its place.
+    if (played && settings.rememberWindow)
+        saveWindowMemory(windowToRemember(display));
     SDL_Quit();
     const int status = session.finish();
     return played ? status : 1;

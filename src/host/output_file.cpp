@@ -69,7 +69,7 @@ bool OutputFile::commit(std::string& error)
     }
     file = nullptr;
     std::string reason;
-    if (ok && !replaceFile(partPath, finalPath, reason)) {
+    if (ok && !moveFileOver(partPath, finalPath, reason)) {
         error = failure(reason);
         ok = false;
     }

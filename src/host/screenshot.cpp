@@ -13,6 +13,7 @@
 
 #include "tessival/game_stub.h"
 #include "platform/user_files.h"
+#include "render/screen.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -68,9 +69,11 @@ std::vector<uint8_t> frameToRgb(const uint8_t* pixels, int w, int h, const uint8
     return rgb;
 }
 
-bool writeFramePng(FILE* file, const uint8_t* pixels, int w, int h, const uint8_t* palette, std::string& error)
+namespace {
+
+// Encodes rgb into file; false, with error, when the encoder or a write failed.
+bool writeRgbPng(FILE* file, const std::vector<uint8_t>& rgb, int w, int h, std::string& error)
 {
-    const std::vector<uint8_t> rgb = frameToRgb(pixels, w, h, palette);
     PngSink sink{file, 0};
     const bool encoded = stbi_write_png_to_func(writeToFile, &sink, w, h, 3, rgb.data(), w * 3) != 0;
     if (!encoded)
@@ -80,8 +83,14 @@ bool writeFramePng(FILE* file, const uint8_t* pixels, int w, int h, const uint8_
     return encoded && sink.error == 0;
 }
 
-SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
-                               const uint8_t* palette)
+}  // namespace
+
+bool writeFramePng(FILE* file, const uint8_t* pixels, int w, int h, const uint8_t* palette, std::string& error)
+{
+    return writeRgbPng(file, frameToRgb(pixels, w, h, palette), w, h, error);
+}
+
+SavedScreenshot savePng(const std::string& folder, const tm& when, const std::vector<uint8_t>& rgb, int w, int h)
 {
     SavedScreenshot saved;
     if (!createFolders(folder, saved.error))
@@ -103,7 +112,7 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
         }
     }
     std::string error;
-    bool written = writeFramePng(file, pixels, w, h, palette, error);
+    bool written = writeRgbPng(file, rgb, w, h, error);
     // Buffered bytes reach the disk at the close, so it can fail as a write does.
     if (fclose(file) != 0 && written) {
         error = strerror(errno ? errno : EIO);
@@ -119,7 +128,16 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
     return saved;
 }
 
-void takeScreenshot(const std::string& folder, const VideoInfo& video)
+SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
+                               const uint8_t* palette)
+{
+    return savePng(folder, when, frameToRgb(pixels, w, h, palette), w, h);
+}
+
+namespace {
+
+// Saves rgb at the present local time into the folder, and says so.
+void takeRgb(const std::string& folder, const std::vector<uint8_t>& rgb, int w, int h)
 {
     if (folder.empty()) {
         logLine("cannot save a screenshot: no screenshots folder is known");
@@ -128,8 +146,7 @@ void takeScreenshot(const std::string& folder, const VideoInfo& video)
     // localtime's static result is safe here: only the main thread ever asks for the time.
     const time_t now = time(nullptr);
     const tm when = *localtime(&now);
-    const SavedScreenshot saved =
-        saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
+    const SavedScreenshot saved = savePng(absolutePath(folder), when, rgb, w, h);
     if (saved.path.empty()) {
         logLine("cannot save a screenshot: %s", saved.error.c_str());
         return;
@@ -137,4 +154,16 @@ void takeScreenshot(const std::string& folder, const VideoInfo& video)
     noteLine("screenshot %s", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
+}
+
+}  // namespace
+
+void takeScreenshot(const std::string& folder, const VideoInfo& video)
+{
+    takeRgb(folder, frameToRgb(video.pixels, video.width, video.height, video.palette), video.width, video.height);
+}
+
+void takeShownScreenshot(const std::string& folder, const Screen& screen, const Geometry& geometry)
+{
+    takeRgb(folder, screen.readPicture(geometry), geometry.picture.width, geometry.picture.height);
 }
