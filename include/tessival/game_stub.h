@@ -8,9 +8,8 @@
 // frame isDone, any input and mouseMove, tick; shutdown last. isDone also comes before any
 // input the host hands over between two ticks.
 //
-// Frames. A game counts its ticks, or reads a clock: the host's, given through
-// GameStub_useClock below, or its own steady clock. What it gets depends on the player's
-// pacing setting:
+// Frames. The host passes no time with a tick: a game counts its ticks, or reads the host's
+// clock (GameStub_useClock below). What it gets depends on the player's pacing setting:
 //   steady (the default): 100 ticks a second. Each tick has its place on a 10 ms grid of the
 //     steady clock, so a frame's own time (tick, upload, swap) is made up by a shorter sleep,
 //     and the rate holds on a busy machine as long as a frame takes less than 10 ms. A tick

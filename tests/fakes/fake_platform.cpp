@@ -71,6 +71,11 @@ void* findSymbol(void*, const char* name)
     return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
 }
 
+std::string moduleFilePath(void*)
+{
+    return fakePlatform().modulePath;
+}
+
 void unloadModule(void*)
 {
     logCall("unloadModule()");

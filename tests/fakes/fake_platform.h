@@ -20,6 +20,7 @@ struct FakePlatform {
     void* useClock = nullptr;  // what findSymbol("GameStub_useClock") returns
     void* gamepad = nullptr;   // what findSymbol("GameStub_gamepad") returns
     std::string boxText;       // the text of the last message box
+    std::string modulePath;    // what moduleFilePath returns
     int boxes = 0;
     bool searchSecured = true;                // what secureModuleSearch returns
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)

@@ -23,15 +23,18 @@
 //   RECORDER_LOG=append        add to recorder.log instead of beginning it anew, end every entry
 //                              with the game's instance (the moment it was created, in ns) and
 //                              write "build <name>" after init: for a module reloaded in one run
+//   RECORDER_DRAW_INPUT=1      input, pointer moves and the host's clock leave marks in the
+//                              frame (see recording_game.h), so that hashes tell them apart
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
-// The recorder also exports GameStub_gamepad and records each call as "gamepad <open>".
 //
-// Built five ways: the recorder itself; with TESSIVAL_STAMPS, the recorder whose ticks and
-// input carry the steady clock's time; with TESSIVAL_NULL_CREATOR, a module whose
-// GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
-// exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
-// a function no library defines. The builds a reload takes up differ from the recorder in what
-// the environment cannot tell them apart by: TESSIVAL_BUILD_NAME names the build,
+// The recorder also exports GameStub_gamepad, recording each call as "gamepad <open>", and
+// GameStub_useClock. Built six ways: the recorder itself; with TESSIVAL_STAMPS, the recorder
+// whose ticks and input carry the steady clock's time; with TESSIVAL_CHANGED_PIXEL_TICK=n, the
+// recorder whose frames differ by one pixel from tick n on; with TESSIVAL_NULL_CREATOR, a module
+// whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library
+// that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that
+// needs a function no library defines. The builds a reload takes up differ from the recorder in
+// what the environment cannot tell them apart by: TESSIVAL_BUILD_NAME names the build,
 // TESSIVAL_FRAME=WxH sets its frame size, TESSIVAL_START_STAGE shows that stage's picture from
 // the first tick, TESSIVAL_INIT_FAILS makes init fail with a message, TESSIVAL_CRASH_TICK=n
 // crashes tick n, TESSIVAL_STAYS_LOADED (g++ on Linux) makes a library the loader cannot unload.
@@ -119,6 +122,10 @@ GameScript scriptFromEnvironment()
 #if defined(TESSIVAL_CRASH_TICK)
     script.crashAtTick = TESSIVAL_CRASH_TICK;
 #endif
+    script.drawInput = envIs("RECORDER_DRAW_INPUT", "1");
+#if defined(TESSIVAL_CHANGED_PIXEL_TICK)
+    script.changedPixelTick = TESSIVAL_CHANGED_PIXEL_TICK;
+#endif
     return script;
 }
 
@@ -133,6 +140,11 @@ RecordingGame& theGame()
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
     return &theGame();
+}
+
+GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now)
+{
+    theGame().useClock(now);
 }
 
 GAMESTUB_EXPORT void GameStub_gamepad(int open)
