@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "disk.h"
 #include "draw.h"
+#include "handover.h"
 #include "tessival/game_stub.h"
 #include "options.h"
 #include "palette.h"
@@ -150,6 +152,27 @@ public:
         default:
             break;
         }
+    }
+
+    // The game in play, for the next build under the host's watch mode (handover.h).
+    int32_t saveState(uint8_t* buffer, int32_t capacity, uint32_t* version) {
+        const std::vector<uint8_t> bytes = packState(state);
+        *version = handoverVersion;
+        if (bytes.size() <= static_cast<size_t>(capacity)) {
+            std::memcpy(buffer, bytes.data(), bytes.size());
+        }
+        return static_cast<int32_t>(bytes.size());
+    }
+
+    int32_t loadState(const uint8_t* bytes, int32_t length, uint32_t version) {
+        if (length < 0 || !unpackState(bytes, static_cast<size_t>(length), version, state)) {
+            return 1;
+        }
+        played = state.phase != Phase::Title;
+        lastPhase = state.phase;
+        // Goes on from now: the host's clock has run on since this game's init.
+        lastStep = elapsed();
+        return 0;
     }
 
     int isDone() override {
@@ -331,6 +354,15 @@ GAMESTUB_EXPORT GameStub* GameStub_create() {
 // The host's clock, before init.
 GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now) {
     game.useClock(now);
+}
+
+// The game in play across a reload of the module: written by the old build, read by the new.
+GAMESTUB_EXPORT int32_t GameStub_saveState(uint8_t* buffer, int32_t capacity, uint32_t* version) {
+    return game.saveState(buffer, capacity, version);
+}
+
+GAMESTUB_EXPORT int32_t GameStub_loadState(const uint8_t* state, int32_t length, uint32_t version) {
+    return game.loadState(state, length, version);
 }
 
 // The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.

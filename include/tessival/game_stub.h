@@ -2,7 +2,7 @@
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
 // exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage, GameStub_useClock and
-// GameStub_gamepad are optional exports.
+// GameStub_gamepad are optional further exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
 // frame isDone, any input and mouseMove, tick; shutdown last. isDone also comes before any
@@ -166,6 +166,25 @@ typedef int64_t (*TessivalClockFn)();
 // game that reads time only through it, and seeds any randomness from it, plays the same way
 // each time it is given the same input. A module without it plays as ever.
 typedef void (*GameStubUseClockFn)(TessivalClockFn now);
+
+// Optional, for a module reloaded while the host runs (tessival --watch): the game's state
+// across the reload. Exported as
+//     GAMESTUB_EXPORT int32_t GameStub_saveState(uint8_t* buffer, int32_t capacity, uint32_t* version);
+//     GAMESTUB_EXPORT int32_t GameStub_loadState(const uint8_t* state, int32_t length, uint32_t version);
+// Before the old version's shutdown the host calls its GameStub_saveState with a buffer of
+// capacity bytes (4096 at first): the game writes its state there, sets *version to the
+// number of the state's layout, and returns the state's length. A length above capacity (up
+// to 16 MiB) has the host call again with a buffer that large, and nothing written the first
+// time is kept; a negative length means there is no state to keep. After the new version's
+// init has succeeded (and before getAudioHook), the host calls its GameStub_loadState with
+// those bytes and that version number: it returns 0 when it took the state, and anything else,
+// leaving the game as init left it, when it does not read that version (so a changed layout
+// starts afresh instead of reading garbage). Both are called from the main thread with the
+// audio stopped. Only when the old version exports the first and the new one the second does
+// the state carry over; otherwise the new game starts as init left it. Never called outside
+// --watch.
+typedef int32_t (*GameStubSaveStateFn)(uint8_t* buffer, int32_t capacity, uint32_t* version);
+typedef int32_t (*GameStubLoadStateFn)(const uint8_t* state, int32_t length, uint32_t version);
 
 // Optional: told when the host opens a game pad or loses it, exported as
 //     GAMESTUB_EXPORT void GameStub_gamepad(int open);

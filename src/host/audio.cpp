@@ -98,3 +98,8 @@ void stopAudio()
     SDL_LockAudio();
     SDL_UnlockAudio();
 }
+
+void closeAudio()
+{
+    SDL_CloseAudio();
+}

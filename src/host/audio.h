@@ -25,5 +25,8 @@ void lockAudio(int lock);
 // Pauses the device (harmless when none is open) and waits for a callback already running,
 // so the game may free what its callback reads as soon as this returns.
 void stopAudio();
+// Closes the device after stopAudio, so that startAudio can open it again for another game
+// (a reloaded module); harmless when none is open.
+void closeAudio();
 
 #endif

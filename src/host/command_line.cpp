@@ -48,6 +48,8 @@ constexpr const char* usageIntro =
     "  --expect-hashes FILE  compare each tick's hash with FILE's; status 1 at the first that\n"
     "                        differs\n"
     "  --png-at N FILE       write the frame after tick N to FILE as a PNG\n"
+    "  --watch               for module authors: take up each new build of the game module\n"
+    "                        while playing (see \"Developing a module\" in the README)\n"
     "Ticks are counted from 1. Every option is given at most once; an option among the game's\n"
     "arguments is refused, unless \"--\" comes before them.\n"
     "\n";
@@ -160,7 +162,7 @@ std::string quotedArgument(const char* arg)
 
 namespace {
 
-enum class Option { help, version, record, replay, headless, wav, frames, hashes, expectHashes, pngAt };
+enum class Option { help, version, record, replay, headless, wav, frames, hashes, expectHashes, pngAt, watch };
 
 // What follows an option's name: nothing, a file, a tick count, or a tick count and a file.
 enum class Takes { nothing, file, count, countAndFile };
@@ -184,6 +186,7 @@ constexpr OptionSpec optionSpecs[] = {
     {"--hashes", Option::hashes, Takes::file, true},
     {"--expect-hashes", Option::expectHashes, Takes::file, true},
     {"--png-at", Option::pngAt, Takes::countAndFile, true},
+    {"--watch", Option::watch, Takes::nothing, true},
 };
 
 const OptionSpec* findOption(const char* arg)
@@ -243,6 +246,7 @@ std::string takeOption(const OptionSpec& spec, const char* const* values, HostOp
         options.pngTick = count;
         options.png = file;
         break;
+    case Option::watch: options.watch = true; break;
     }
     return "";
 }
@@ -276,6 +280,8 @@ std::string combinationProblem(const HostOptions& o)
         return "--record and --replay cannot go together";
     if (!o.record.empty() && o.headless)
         return "--record needs a window to play in, not --headless";
+    if (o.watch && o.headless)
+        return "--watch shows each new build in the window, not with --headless";
     if (!o.wav.empty() && !o.headless)
         return "--wav needs --headless (the sound of a windowed run goes to the sound device)";
     // The same file as input and output would be read while it is being replaced.

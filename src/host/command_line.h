@@ -31,7 +31,8 @@ struct HostOptions {
     std::string expectHashes;              // --expect-hashes FILE: compare with these as it goes
     long pngTick = 0;                      // --png-at N FILE: the frame after tick N as a PNG
     std::string png;
-    int gameStart = 1;  // the index in argv of the game's first argument (argc when none)
+    bool watch = false;  // --watch: take up each new build of the module file while playing
+    int gameStart = 1;   // the index in argv of the game's first argument (argc when none)
 };
 
 struct ParsedCommandLine {

@@ -145,6 +145,12 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
     return true;
 }
 
+void changeFrame(Display& display, Size frame)
+{
+    display.frame = frame;
+    updateGeometry(display);
+}
+
 void limitToViewport(Display& display, Size maxViewport)
 {
     display.maxViewport = maxViewport;

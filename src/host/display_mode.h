@@ -67,6 +67,10 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
 // within it.
 void limitToViewport(Display& display, Size maxViewport);
 
+// Takes a frame of another size (a reloaded game module's) into the window as it is: only the
+// picture's place follows.
+void changeFrame(Display& display, Size frame);
+
 // Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
 // limit clamped to it; ignored in fullscreen, whose size is the desktop's.
 void requestResize(Display& display, int w, int h);

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 
 #include "SDL.h"
@@ -29,6 +30,7 @@
 #include "host/sdl_start.h"
 #include "host/session.h"
 #include "host/settings.h"
+#include "host/watch.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 #include "render/screen.h"
@@ -39,7 +41,11 @@ namespace {
 // Unloads the module on every way out of main once it has loaded.
 struct ModuleOwner {
     void* handle;
-    ~ModuleOwner() { unloadModule(handle); }
+    ~ModuleOwner()
+    {
+        if (handle)
+            unloadModule(handle);
+    }
     ModuleOwner(const ModuleOwner&) = delete;
     ModuleOwner& operator=(const ModuleOwner&) = delete;
 };
@@ -266,11 +272,26 @@ void stopGame(GameStub& game)
     game.shutdown();
 }
 
+// A reload, or the wait after a failed one, brings a frame of its own: shown in the window as
+// it is, with textures made anew for a new size, and black until its palette comes.
+void takeNewFrame(GameStub& game, VideoInfo& video, Loop& loop)
+{
+    const VideoInfo next = game.getVideoInfo();
+    if (next.width != video.width || next.height != video.height) {
+        changeFrame(loop.display, Size{next.width, next.height});
+        loop.screen.rebuildAfterModeChange(ContextChange::maybeNew);
+    }
+    video = next;
+    static const uint8_t black[768] = {};
+    loop.screen.frame.setPalette(black);
+}
+
 // Runs the frame loop and shuts the game down; false when the loop ended because the window
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
-// their GL context still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
-              Session& session, GameStubGamepadFn padNotice)
+// their GL context still exists. A stop signal ends the loop as a closed window does. Under
+// --watch the watch looks for a new build between frames.
+bool playGame(const Settings& settings, GameStub& game, VideoInfo& video, Display& display, Screen& screen,
+              Session& session, GameStubGamepadFn padNotice, ModuleWatch* watch)
 {
     Loop loop{display, screen, settings, session, game};
     padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
@@ -279,8 +300,15 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
     startPacing(loop.pacer, settings.pacing, display.swapWaits,
                 FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
     FrameStep step;
-    while (stopSignal() == 0 && runFrame(game, video, loop, step))
+    while (stopSignal() == 0 && runFrame(game, video, loop, step)) {
+        if (watch && watch->poll()) {
+            takeNewFrame(game, video, loop);
+            // A new version's sound starts playing: the window's pause or mute goes on.
+            if (loop.pacer.effect.muted)
+                muteAudio(true);
+        }
         pauseAfter(loop, step);
+    }
     stopPacing(loop.pacer);
     releaseSharpTexture(screen.sharp);
     stopGame(game);
@@ -327,7 +355,14 @@ int main(int argc, char** argv)
         return 1;
     }
     ModuleOwner module{handle};
-    auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
+    // Under --watch the game runs from a private copy of the module, which the watch owns.
+    std::unique_ptr<ModuleWatch> watch;
+    if (options.watch) {
+        watch = std::make_unique<ModuleWatch>(module.handle);
+        module.handle = nullptr;
+        handle = watch->module();
+    }
+    auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(handle, "GameStub_create"));
     if (!create) {
         logLine("the game module %s has no GameStub_create: %s", moduleFileName, moduleError());
         return 1;
@@ -348,13 +383,13 @@ int main(int argc, char** argv)
     const std::string extra = extraArgumentsWarning(gameCount, gameArgs);
     if (!extra.empty())
         logLine("%s", extra.c_str());
-    if (!session.moduleLoaded(moduleFilePath(module.handle), args))
+    if (!session.moduleLoaded((watch ? watch->path() : moduleFilePath(module.handle)), args))
         return 1;
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
     // every time its input is the same; the clock starts with init.
     const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
     startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
-    offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
+    offerHostClock(findSymbol(handle, "GameStub_useClock"));
     if (game->init(4, args, errorText) != 0) {
         const std::string misplaced = misplacedHostOption(gameCount, gameArgs);
         if (!misplaced.empty())
@@ -365,6 +400,8 @@ int main(int argc, char** argv)
         return runHeadless(*game, session);
 
     const Settings settings = loadSettings();
+    if (watch)
+        game = &watch->play(game, args, errorText, settings.volume);
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
     const std::string videoFailure = startSdl();
     // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
@@ -386,10 +423,11 @@ int main(int argc, char** argv)
     }
     // A recorded or replayed game is not told of pads: the recording holds only their input,
     // and the game must draw the same in the replay whatever pads that machine has.
-    const auto padNotice = session.recordsOrReplays()
-                               ? nullptr
-                               : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
-    const bool played = playGame(settings, *game, video, display, screen, session, padNotice);
+    // Under --watch they go to whichever version plays.
+    const auto padNotice = session.recordsOrReplays() ? nullptr
+                           : watch                    ? watch->padNotice()
+                                   : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, session, padNotice, watch.get());
     // While the window still exists, for its place.
     if (played && settings.rememberWindow)
         saveWindowMemory(windowToRemember(display));

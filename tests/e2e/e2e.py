@@ -283,9 +283,9 @@ class HostTest(unittest.TestCase):
             shutil.copy(os.path.join(self.module_dir(module), "tessival.so"), folder)
         return shutil.copy(config.host, folder) if host else folder
 
-    def start_host(self, args=None, env=None, host=None, cwd=None):
+    def start_host(self, args=None, env=None, host=None, cwd=None, limit=HOST_LIMIT):
         """Starts the host with the recording module; by default its first argument is the
-        test's directory, where the module writes recorder.log."""
+        test's directory, where the module writes recorder.log. limit: the seconds it may run."""
         args = [self.dir] if args is None else args
         run = len(self.hosts)
         stderr_path = os.path.join(self.dir, f"stderr-{run}.txt")
@@ -293,7 +293,7 @@ class HostTest(unittest.TestCase):
         with open(stdout_path, "wb") as stdout, \
                 open(stderr_path, "wb") as stderr:
             process = subprocess.Popen(
-                ["timeout", "-k", "5", str(HOST_LIMIT), host or config.host] + args,
+                ["timeout", "-k", "5", str(limit), host or config.host] + args,
                 env=self.host_env(env or {}), cwd=cwd or self.dir, stdin=subprocess.DEVNULL,
                 stdout=stdout, stderr=stderr, start_new_session=True)
         host_run = Host(process, stderr_path, stdout_path)

@@ -20,6 +20,9 @@
 //                              (unset or anything else: a null callback, no sound)
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
 //   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
+//   RECORDER_LOG=append        add to recorder.log instead of beginning it anew, end every entry
+//                              with the game's instance (the moment it was created, in ns) and
+//                              write "build <name>" after init: for a module reloaded in one run
 //   RECORDER_DRAW_INPUT=1      input, pointer moves and the host's clock leave marks in the
 //                              frame (see recording_game.h), so that hashes tell them apart
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
@@ -30,7 +33,12 @@
 // recorder whose frames differ by one pixel from tick n on; with TESSIVAL_NULL_CREATOR, a module
 // whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library
 // that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that
-// needs a function no library defines.
+// needs a function no library defines. The builds a reload takes up differ from the recorder in
+// what the environment cannot tell them apart by: TESSIVAL_BUILD_NAME names the build,
+// TESSIVAL_FRAME=WxH sets its frame size, TESSIVAL_START_STAGE shows that stage's picture from
+// the first tick, TESSIVAL_INIT_FAILS makes init fail with a message, TESSIVAL_CRASH_TICK=n
+// crashes tick n, TESSIVAL_STAYS_LOADED (g++ on Linux) makes a library the loader cannot unload.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +101,27 @@ GameScript scriptFromEnvironment()
     script.holdLockMs = envInt("RECORDER_LOCK_MS", 0);
     script.nullField = env("RECORDER_NULL");
     std::sscanf(env("RECORDER_SLOW_TICK"), "%d:%d", &script.slowTick, &script.slowTickMs);
+    script.appendLog = envIs("RECORDER_LOG", "append");
+    if (script.appendLog)
+        script.instance = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+#if defined(TESSIVAL_BUILD_NAME)
+    script.buildName = TESSIVAL_BUILD_NAME;
+#else
+    script.buildName = "recorder";
+#endif
+#if defined(TESSIVAL_FRAME)
+    std::sscanf(TESSIVAL_FRAME, "%dx%d", &script.width, &script.height);
+#endif
+#if defined(TESSIVAL_START_STAGE)
+    script.startStage = TESSIVAL_START_STAGE;
+#endif
+#if defined(TESSIVAL_INIT_FAILS)
+    script.initResult = 1;
+    script.initText = "this build refuses to start";
+#endif
+#if defined(TESSIVAL_CRASH_TICK)
+    script.crashAtTick = TESSIVAL_CRASH_TICK;
+#endif
     script.drawInput = envIs("RECORDER_DRAW_INPUT", "1");
 #if defined(TESSIVAL_CHANGED_PIXEL_TICK)
     script.changedPixelTick = TESSIVAL_CHANGED_PIXEL_TICK;
@@ -122,4 +151,19 @@ GAMESTUB_EXPORT void GameStub_gamepad(int open)
 {
     theGame().padNotice(open);
 }
+
+#if defined(TESSIVAL_STAYS_LOADED)
+// The static of an inline function: g++ (without -fno-gnu-unique) makes it a unique symbol,
+// and the loader then keeps the library in memory after its unload.
+inline int& loadCount()
+{
+    static int count = 0;
+    return count;
+}
+
+GAMESTUB_EXPORT int GameStub_loads()
+{
+    return ++loadCount();
+}
+#endif
 #endif

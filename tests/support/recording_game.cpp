@@ -72,6 +72,8 @@ RecordingGame::~RecordingGame()
 
 void RecordingGame::record(std::vector<std::string> entry)
 {
+    if (!script.instance.empty())
+        entry.push_back(script.instance);
     if (script.sink) {
         script.sink(entry);
         return;
@@ -89,11 +91,13 @@ int RecordingGame::init(int count, const char** args, char* errorText)
 {
     dir = args[0] ? args[0] : ".";
     if (!script.sink)
-        log = std::fopen((dir + "/recorder.log").c_str(), "w");
+        log = std::fopen((dir + "/recorder.log").c_str(), script.appendLog ? "a" : "w");
     std::vector<std::string> entry{"init", number(count)};
     for (int i = 0; i < count; ++i)
         entry.push_back(args[i] ? args[i] : "(null)");
     record(entry);
+    if (script.appendLog)
+        record({"build", script.buildName});
     errorBuffer = errorText;
     // A text shorter than the buffer ends with its NUL; a longer one fills all of it with no
     // NUL, as a careless module would leave it.
@@ -197,7 +201,15 @@ void RecordingGame::tick()
         if (script.flagPalette)
             paletteDirty = 1;
     }
-    const int wanted = script.sink ? wantedStage : readStageFile();
+    int wanted = script.sink ? wantedStage : readStageFile();
+    if (wanted < script.startStage)
+        wanted = script.startStage;
+    if (script.crashAtTick > 0 && ticks == script.crashAtTick) {
+        record({"crash", number(ticks)});
+        // Through a volatile pointer, so that the compiler keeps the write as it is.
+        volatile int* volatile nowhere = nullptr;
+        *nowhere = 1;
+    }
     while (stage < wanted)
         applyStage(++stage);
     if (!lockTested && lockFn && callbacks >= 2 && script.holdLockMs > 0)

@@ -18,6 +18,7 @@
 //   callback <self|null|other> <length>     from the audio thread; userdata as received
 //   lockHeld <callbacks when locked> <callbacks before unlocking>
 //   shutdown <1 if an audio callback was running at that moment, else 0>
+//   build <name>           after init, with appendLog: which build of the module this is
 //   gamepad <open>         the host opened a pad (1) or lost it (0), through padNotice
 //
 // The test picture: a grid of 4 x 4 blocks, each a quarter of the frame's width and height;
@@ -65,6 +66,12 @@ struct GameScript {
     bool callbackWaitsForRelease = false;  // each callback waits for releaseCallbacks or shutdown
     int slowTick = 0;                      // the tick of this count takes slowTickMs, busy
     int slowTickMs = 0;
+    int startStage = 0;        // the stages up to this one are applied in the first tick
+    int crashAtTick = 0;       // the tick of this count writes through a null pointer
+    bool appendLog = false;    // recorder.log is added to, not begun anew, and every entry ends
+                               // with the game object's instance field
+    std::string instance;      // that field: tells the versions of a reloaded module apart
+    std::string buildName;     // with appendLog: written as "build <name>" after init's entry
     bool drawInput = false;    // input, pointer moves and the host's clock leave marks in the frame
     int changedPixelTick = 0;  // from this tick on the top right pixel differs; 0 never
     // Where the record goes. Without a sink: to <first init argument>/recorder.log, one line

@@ -110,6 +110,14 @@ TEST(ParseCommandLine, HostOptionsComeFirstAndTheRestIsTheGames)
              o.headless = true;
              return o;
          }()},
+        {{"--watch", "--replay", "r", "--demo", "3"},
+         4,
+         [] {
+             HostOptions o;
+             o.watch = true;
+             o.replay = "r";
+             return o;
+         }()},
         {{"--", "--help"}, 2, {}},
         {{"--version", "--demo"},
          2,
@@ -136,7 +144,7 @@ TEST(ParseCommandLine, HostOptionsComeFirstAndTheRestIsTheGames)
         EXPECT_EQ(o.gameStart, c.gameStart) << shown(c.args);
         EXPECT_TRUE(o.answer == e.answer && o.record == e.record && o.replay == e.replay && o.headless == e.headless &&
                     o.wav == e.wav && o.frames == e.frames && o.hashes == e.hashes &&
-                    o.expectHashes == e.expectHashes && o.pngTick == e.pngTick && o.png == e.png)
+                    o.expectHashes == e.expectHashes && o.pngTick == e.pngTick && o.png == e.png && o.watch == e.watch)
             << shown(c.args);
     }
 }
@@ -150,6 +158,9 @@ TEST(ParseCommandLine, RefusesEachBadLineWithItsReason)
         {{"--record", "a", "--record", "b"}, "--record is given twice"},
         {{"-h", "--help"}, "--help is given twice"},
         {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--watch", "--watch"}, "--watch is given twice"},
+        {{"--watch", "--headless"}, "--watch shows each new build in the window, not with --headless"},
+        {{"--demo", "3", "--watch"}, "--watch comes after the game's arguments; the host's options go first"},
         {{"--record"}, "--record needs FILE"},
         {{"--record", "--headless"}, "--record needs FILE"},
         {{"--record", ""}, "--record needs a file name, not an empty one"},

@@ -376,6 +376,39 @@ class WindowsProgramTest(unittest.TestCase):
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
 
+    def test_watch_takes_up_a_rebuilt_dll_in_place_of_the_one_playing(self):
+        folder = self.install("recorder")
+        run = self.start(folder, ["--watch", windows_path(folder)], {"RECORDER_LOG": "append"})
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        # Written beside it and renamed over it, as a build does: the DLL playing is a private
+        # copy, so the file itself is not locked.
+        dll = os.path.join(folder, "tessival.dll")
+        shutil.copy(os.path.join(config.build, "test-modules", "build-b", "tessival.dll"), dll + ".new")
+        os.replace(dll + ".new", dll)
+        poll(lambda: any(line[:2] == ["build", "b"] for line in read_record(folder)), "the new build's init",
+             limit=10)
+
+        def shown():
+            shot = session.screenshot(window)
+            return (shot.width, shot.height) == (640, 480) and not picture_mismatches(shot, (400, 240), 2)
+        poll(shown, "the new build's picture", limit=10)
+        self.assertRegex(run.stderr(), r"tessival: reloaded the game module \(version 2 of this run\) in \d+ ms")
+        inits = [line[:-1] for line in read_record(folder) if line[0] == "init"]
+        self.assertEqual(len(inits), 2, inits)
+        self.assertEqual(inits[0], inits[1], "the same arguments")
+
+        # A build that crashes in its fifth tick: the host says so and waits; the next one plays.
+        for build, line in (("crash-tick", r"tessival: the game crashed: in tick: \S.*; waiting for the next build"),
+                            ("recorder", r"tessival: reloaded the game module \(version 4 of this run\)")):
+            shutil.copy(os.path.join(config.build, "test-modules", build, "tessival.dll"), dll + ".new")
+            os.replace(dll + ".new", dll)
+            poll(lambda: re.search(line, run.stderr()) or not run.running(), f"the line {line!r}", limit=10)
+            self.assertTrue(run.running(), f"the host ended; stderr:\n{run.stderr()}")
+        self.assert_picture(window, (640, 480))
+        session.close_window(window)
+        self.assert_status(run, 0)
+
     def test_help_and_version_print_and_open_no_window(self):
         folder = self.install(None)
         shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
