@@ -9,8 +9,8 @@ class GameStub;
 void startAudio(GameStub& game);
 // Handed to the game: nonzero takes SDL's audio lock, 0 releases it.
 void lockAudio(int lock);
-// Pauses the device (harmless when none is open) and waits for a callback already running,
-// so the game may free what its callback reads as soon as this returns.
+// Pauses the device (harmless when none is open), waits for a callback already running and
+// closes the device, so the game may free what its callback reads as soon as this returns.
 void stopAudio();
 
 #endif

@@ -257,6 +257,12 @@ void SDL_PauseAudio(int pause)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+void SDL_CloseAudio(void)
+{
+    log("SDL_CloseAudio");
+    closeDevice();
+}
+
 void SDL_LockAudio(void)
 {
     log("SDL_LockAudio");

@@ -266,8 +266,8 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)",     "SDL_LockAudio()",       "SDL_UnlockAudio()", "game.shutdown(0)",
-        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()",        "unloadModule()",
+        "SDL_PauseAudio(1)", "SDL_LockAudio()",       "SDL_UnlockAudio()",     "SDL_CloseAudio()", "game.shutdown(0)",
+        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()", "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
