@@ -35,11 +35,17 @@ CursorSprite::~CursorSprite()
 
 void CursorSprite::buildTexture()
 {
-    uint8_t strip[stripHeight * stripWidth] = {};
+    // White everywhere, the dots in the alpha: luminance and alpha pairs rather than alpha
+    // alone, which WebGL's GL emulation draws black.
+    uint8_t strip[stripHeight * stripWidth][2];
+    for (auto& texel : strip) {
+        texel[0] = 255;
+        texel[1] = 0;
+    }
     for (int frame = 0; frame < frameCount; ++frame)
         for (int dot = 0; dot < dotCount; ++dot)
             if (cursorFrameDots[frame][dot])
-                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]] =
+                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]][1] =
                     dotAlpha;
     if (texture != noTexture)
         glDeleteTextures(1, &texture);
@@ -47,7 +53,8 @@ void CursorSprite::buildTexture()
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, stripWidth, stripHeight, 0, GL_ALPHA, GL_UNSIGNED_BYTE, strip);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, stripWidth, stripHeight, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 strip);
 }
 
 void CursorSprite::setPos(int newX, int newY)
