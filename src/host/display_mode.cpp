@@ -82,7 +82,7 @@ Size openingSize(int frameWidth)
     return Size{2 * frameWidth, int32_t((6 * int64_t(frameWidth)) / 4)};
 }
 
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, Size page)
 {
     display = Display{};
     display.scale = scale;
@@ -91,8 +91,8 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame)
     // Before the first mode, SDL reports the desktop's own size here.
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo())
         display.desktop = Size{info->current_w, info->current_h};
-    display.windowed = display.shape;
-    if (known(display.desktop) &&
+    display.windowed = known(page) ? page : display.shape;
+    if (!known(page) && known(display.desktop) &&
         (display.shape.width > display.desktop.width || display.shape.height > display.desktop.height))
         display.windowed = fitShape(display.shape, display.desktop);
     display.fullscreen = fullscreen;

@@ -47,8 +47,9 @@ enum class ModeChange {
 Size openingSize(int frameWidth);
 
 // Opens the window (or the fullscreen mode) for a frame; false when SDL gives no mode at all.
-// A fullscreen mode that is refused falls back to the window, with one line on stderr.
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame);
+// A fullscreen mode that is refused falls back to the window, with one line on stderr. A
+// known page size (a web page's canvas) is the window's size as it stands, with no fitting.
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, Size page = Size{0, 0});
 
 // Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
 // limit clamped to it; ignored in fullscreen, whose size is the desktop's.

@@ -104,11 +104,11 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
     return saved;
 }
 
-void takeScreenshot(const std::string& folder, const VideoInfo& video)
+std::string takeScreenshot(const std::string& folder, const VideoInfo& video)
 {
     if (folder.empty()) {
         fprintf(stderr, "tessival: cannot save a screenshot: no screenshots folder is known\n");
-        return;
+        return "";
     }
     // localtime's static result is safe here: only the main thread ever asks for the time.
     const time_t now = time(nullptr);
@@ -117,9 +117,10 @@ void takeScreenshot(const std::string& folder, const VideoInfo& video)
         saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
     if (saved.path.empty()) {
         fprintf(stderr, "tessival: cannot save a screenshot: %s\n", saved.error.c_str());
-        return;
+        return "";
     }
     printf("tessival: screenshot %s\n", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
+    return saved.path;
 }

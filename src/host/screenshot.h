@@ -33,7 +33,8 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
                                const uint8_t* palette);
 
 // Saves the game's current frame at the present local time and says so: the file's full path
-// on standard output, or one line on standard error. The game goes on either way.
-void takeScreenshot(const std::string& folder, const VideoInfo& video);
+// on standard output, or one line on standard error. The game goes on either way. Returns the
+// file's path, empty when none was written.
+std::string takeScreenshot(const std::string& folder, const VideoInfo& video);
 
 #endif
