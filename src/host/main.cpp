@@ -31,6 +31,12 @@
 #include "render/gl_texture.h"
 #include "render/picture_filter.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web.h"
+#endif
+
 namespace {
 
 // Unloads the module on every way out of main once it has loaded.
@@ -82,8 +88,26 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, const
     if (!problem.empty())
         return problem;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out: the window is that size, with no desktop to fit into. A
+    // browser goes fullscreen only soon after a key or a click, never at start.
+    const std::string noWebGl = webGlProblem();
+    if (!noWebGl.empty())
+        return noWebGl;
+    Size page{0, 0};
+    pageCanvasSize(page.width, page.height);
+    if (settings.fullscreen)
+        fprintf(stderr, "tessival: fullscreen = yes: the browser allows fullscreen only after a key or a click: "
+                        "press F11 or the page's fullscreen button\n");
+    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, page))
+        return cannotOpenWindow();
+    const std::string lostWebGl = webGlProblem();
+    if (!lostWebGl.empty())
+        return lostWebGl;
+#else
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
         return cannotOpenWindow();
+#endif
     // The texture limit is known only once there is a context.
     detectNpotSupport();
     GLint maxTextureSize = 0;
@@ -107,8 +131,19 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     const int pressed = key.type == SDL_KEYDOWN ? 1 : 0;
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
+#ifdef __EMSCRIPTEN__
+    // The browser owns fullscreen; the window follows the canvas's new size.
+    case HostKey::toggleFullscreen: togglePageFullscreen(); break;
+    case HostKey::screenshot: {
+        const std::string path = takeScreenshot(loop.settings.screenshots, video);
+        if (!path.empty())
+            offerDownload(path);
+        break;
+    }
+#else
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
     case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
+#endif
     case HostKey::taken: break;
     }
 }
@@ -193,7 +228,10 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     loop.screen.upload(video.pixels, video.width, video.height);
     drawFrame(loop.settings.filter, video, loop.cursor, loop.screen);
     SDL_GL_SwapBuffers();
+#ifndef __EMSCRIPTEN__
+    // On the web the browser's animation frames pace the loop.
     SDL_Delay(10);
+#endif
     return true;
 }
 
@@ -209,17 +247,77 @@ void stopGame(GameStub& game)
 // down; false when the loop ended because the window was lost. The sprite and the texture
 // live in this function so that they are destroyed before SDL_Quit, while their GL context
 // still exists. A stop signal ends the loop as a closed window does.
+void startLoop(Loop& loop)
+{
+    loop.cursor.buildTexture();
+    loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
+}
+
+#ifndef __EMSCRIPTEN__
 bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display)
 {
     Loop loop{display, settings};
-    loop.cursor.buildTexture();
-    loop.cursor.setPos(geometry.window.width / 2, geometry.window.height / 2);
+    startLoop(loop);
     while (stopSignal() == 0 && runFrame(game, video, loop)) {
     }
     releasePicture();
     stopGame(game);
     return !loop.windowLost;
 }
+#endif
+
+// How a run ends. On the web neither the exit handlers nor anything after the frame loop run
+// (the page goes on), so the error box is shown and the page told explicitly.
+int endRun(int status)
+{
+#ifdef __EMSCRIPTEN__
+    showErrorBox();
+    reportEnd(status);
+#endif
+    return status;
+}
+
+#ifdef __EMSCRIPTEN__
+// The frame loop in a page: the browser calls one iteration per animation frame, so what the
+// iterations share outlives main, and what follows the loop on the desktop runs in the
+// iteration that ends it.
+struct WebRun {
+    WebRun(const Settings& chosen, GameStub& played, const VideoInfo& shown, const Display& opened)
+        : settings(chosen), game(played), video(shown), display(opened), loop(display, settings)
+    {
+    }
+    const Settings settings;
+    GameStub& game;
+    const VideoInfo video;
+    Display display;
+    Loop loop;
+};
+WebRun* webRun = nullptr;
+
+void webFrame()
+{
+    if (runFrame(webRun->game, webRun->video, webRun->loop))
+        return;
+    emscripten_cancel_main_loop();
+    releasePicture();
+    stopGame(webRun->game);
+    const bool played = !webRun->loop.windowLost;
+    // The sprite and the texture go while their GL context still exists.
+    delete webRun;
+    webRun = nullptr;
+    SDL_Quit();
+    endRun(played ? 0 : 1);
+}
+
+// Hands the loop to the browser; never returns (emscripten_set_main_loop unwinds main, and
+// the module, loaded for the whole run, stays loaded).
+void playInPage(const Settings& settings, GameStub& game, const VideoInfo& video, const Display& display)
+{
+    webRun = new WebRun(settings, game, video, display);
+    startLoop(webRun->loop);
+    emscripten_set_main_loop(webFrame, 0, 1);
+}
+#endif
 
 // The way out once init has succeeded but there is nothing to play in: the game still gets its
 // shutdown, SDL closes, and line says why.
@@ -228,7 +326,7 @@ int refuseToPlay(GameStub& game, const std::string& line)
     stopGame(game);
     SDL_Quit();
     fprintf(stderr, "tessival: %s\n", line.c_str());
-    return 1;
+    return endRun(1);
 }
 
 }  // namespace
@@ -247,25 +345,27 @@ int main(int argc, char** argv)
     void* handle = loadModule(moduleFileName);
     if (!handle) {
         fprintf(stderr, "tessival: cannot load the game module %s: %s\n", moduleFileName, moduleError());
-        return 1;
+        return endRun(1);
     }
     ModuleOwner module{handle};
     auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(module.handle, "GameStub_create"));
     if (!create) {
         fprintf(stderr, "tessival: the game module %s has no GameStub_create: %s\n", moduleFileName, moduleError());
-        return 1;
+        return endRun(1);
     }
     GameStub* game = create();
     if (!game) {
         fprintf(stderr, "tessival: GameStub_create in %s returned no game\n", moduleFileName);
-        return 1;
+        return endRun(1);
     }
+#ifndef __EMSCRIPTEN__
     atexit(showErrorBox);
+#endif
 
     const char* args[4];
     buildArguments(argc, argv, args);
     if (game->init(4, args, errorText) != 0)
-        return 1;
+        return endRun(1);
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -280,7 +380,12 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
+#ifdef __EMSCRIPTEN__
+    playInPage(settings, *game, video, display);
+    return 0;
+#else
     const bool played = playGame(settings, *game, video, display);
     SDL_Quit();
     return played ? 0 : 1;
+#endif
 }
