@@ -199,10 +199,10 @@ constexpr UploadRow uploadRows[] = {
 void runUpload(benchmark::State& state, FrameSize size, bool powerOfTwo, Change change)
 {
     const Frames& frames = framesFor(size);
-    // The texture's pitch follows the flag; the benchmark sets it both ways on purpose.
-    npotSupported = !powerOfTwo;
     allocationsBeforeFailure = change == Change::wholeTexture ? 1 : -1;
     ScreenTexture texture;
+    // The texture's pitch follows the flag; the benchmark sets it both ways on purpose.
+    texture.npot = !powerOfTwo;
     texture.setPalette(frames.paletteA.data());
     texture.upload(frames.a.data(), size.w, size.h);
     allocationsBeforeFailure = -1;

@@ -7,8 +7,7 @@
 // one of two different frames before each draw, as a game's frame changes: a filter that did
 // its work only when the frame changed would look cheaper than it is without them.
 #include "gl/gl_window.h"
-#include "render/gl_texture.h"
-#include "render/picture_filter.h"
+#include "render/screen.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -50,24 +49,20 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size, bool c
     }
     for (size_t i = 0; i < palette.size(); ++i)
         palette[i] = uint8_t((i * 37) % 64);
-    ScreenTexture screen;
-    screen.setPalette(palette.data());
-    screen.upload(frame.data(), frameW, frameH);
-    glViewport(0, 0, size.w, size.h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, size.w, size.h, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
+    // Drawn by the host's own screen, projection and clear included: they cost next to
+    // nothing beside the picture.
+    Screen screen;
+    screen.probe();
+    screen.frame.setPalette(palette.data());
+    screen.frame.upload(frame.data(), frameW, frameH);
+    const Geometry whole = makeGeometry(ScaleMode::stretch, {size.w, size.h}, {frameW, frameH}, {size.w, size.h});
     bool second = false;
     for (auto _ : state) {
         if (changing) {
             second = !second;
-            screen.upload(second ? other.data() : frame.data(), frameW, frameH);
+            screen.frame.upload(second ? other.data() : frame.data(), frameW, frameH);
         }
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawPicture(screen, filter, 0, 0, size.w, size.h);
+        screen.draw(whole, filter, false);
         glFinish();
     }
     // The far corner must show the picture: a window larger than the X screen may be cut
@@ -78,7 +73,6 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size, bool c
         state.SkipWithError("a GL error was raised");
     else if (corner[0] == 0 && corner[1] == 0 && corner[2] == 0)
         state.SkipWithError("the window's far corner is not drawn: the window is smaller than asked");
-    releasePicture();
     screen.release();
 }
 
@@ -94,7 +88,6 @@ int main(int argc, char** argv)
         fprintf(stderr, "picture filter benchmarks skipped: %s\n", window.error.c_str());
         return 0;
     }
-    detectNpotSupport();
     benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
     for (const WindowSize& size : sizes) {

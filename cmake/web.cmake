@@ -50,6 +50,7 @@ function(tessival_web_host host)
         -sWASM_BIGINT=1
         -sLEGACY_GL_EMULATION=1
         -sALLOW_MEMORY_GROWTH=1
+        -sEXIT_RUNTIME=1
         -sFORCE_FILESYSTEM=1
         -sEXPORTED_FUNCTIONS=@${exports}
         "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"

@@ -31,14 +31,28 @@ constexpr int errorTextSize = 512;         // bytes of the host's errorText, its
 constexpr int audioSampleRate = 22050;     // the frequency getAudioHook is given
 constexpr int audioSampleFormat = 0x8010;  // the format it is given: SDL's AUDIO_S16LSB
 constexpr int frameBandRows = 8;           // the frame's height is a multiple of this
+constexpr int32_t maxFrameSide = 8192;     // the largest frame width or height the host takes
+constexpr int framePauseMs = 10;           // the host's pause after each frame (see Frames above)
+constexpr int usageTextLimit = 8191;       // characters of GameStub_usage's text that --help shows
+constexpr char hostTitle[] = "Tessival";   // the window's caption and the message box's title
+
+// The window's size at opening, before it is fitted to the desktop (see above): 4:3, twice
+// the frame's width across.
+constexpr int32_t openingWindowWidth(int32_t frameWidth)
+{
+    return 2 * frameWidth;
+}
+constexpr int32_t openingWindowHeight(int32_t frameWidth)
+{
+    return int32_t(6 * int64_t(frameWidth) / 4);
+}
 
 // The game's frame, palette and flags. The four buffers keep their addresses from
 // getVideoInfo until shutdown; the host reads them every frame, after tick.
-// The frame's width must be even and its height a multiple of 8 (the host sends the frame in
-// bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status 134,
-// 3 on Windows).
-// The palette is shown from the first frame in which *paletteDirty is nonzero after tick;
-// until then every colour is black.
+// Each side is 1 to maxFrameSide. The frame's width must be even and its height a multiple of
+// 8 (the host sends the frame in bands of 8 rows): otherwise the host stops on a failed assertion (abort: exit status
+// 134, 3 on Windows). The palette is shown from the first frame in which *paletteDirty is nonzero after tick; until
+// then every colour is black.
 struct VideoInfo {
     int32_t width;           // frame width in game pixels; even
     int32_t height;          // frame height; a multiple of 8

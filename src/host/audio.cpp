@@ -5,6 +5,8 @@
 // standard error, and the game runs without sound.
 #include "host/audio.h"
 
+#include "host/log.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -51,8 +53,7 @@ void startAudio(GameStub& game)
         // Classic SDL's open fails without a reason of its own when no driver started; the one
         // SDL_Init left is still the current error then.
         const char* reason = SDL_GetError();
-        fprintf(stderr, "tessival: no sound, the game plays silent: %s\n",
-                reason && *reason ? reason : "SDL gave no reason");
+        logLine("no sound, the game plays silent: %s", reason && *reason ? reason : "SDL gave no reason");
         return;
     }
     SDL_PauseAudio(0);

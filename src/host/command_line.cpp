@@ -22,7 +22,7 @@ namespace {
 constexpr int firstCompatPatch = 50;
 
 // A module's text is read up to this length, so a missing terminator cannot run on.
-constexpr size_t maxUsageLength = 8191;
+constexpr size_t maxUsageLength = usageTextLimit;
 
 constexpr const char* usageIntro =
     "Usage: tessival [ARGUMENT...]\n"

@@ -4,13 +4,10 @@
 // a refused mode is reported and the previous one set again, so the game keeps running.
 #include "host/display_mode.h"
 
-#include <stdio.h>
-
-#include <GL/gl.h>
-
 #include "SDL.h"
 
-#include "host/host_state.h"
+#include "host/log.h"
+#include "tessival/game_stub.h"
 
 namespace {
 
@@ -45,9 +42,9 @@ Size wantedSize(const Display& display)
     return display.windowed;
 }
 
-void updateGeometry(const Display& display)
+void updateGeometry(Display& display)
 {
-    geometry = makeGeometry(display.scale, wantedSize(display), display.frame, display.shape);
+    display.geometry = makeGeometry(display.scale, wantedSize(display), display.frame, display.shape);
 }
 
 bool setMode(Size size, bool fullscreen)
@@ -58,13 +55,6 @@ bool setMode(Size size, bool fullscreen)
 const char* modeName(bool fullscreen)
 {
     return fullscreen ? "fullscreen" : "window";
-}
-
-void readViewportLimit(Display& display)
-{
-    GLint dims[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    display.maxViewport = Size{dims[0], dims[1]};
 }
 
 void noteShown(Display& display)
@@ -79,7 +69,7 @@ void noteShown(Display& display)
 
 Size openingSize(int frameWidth)
 {
-    return Size{2 * frameWidth, int32_t((6 * int64_t(frameWidth)) / 4)};
+    return Size{openingWindowWidth(frameWidth), openingWindowHeight(frameWidth)};
 }
 
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, Size page)
@@ -98,16 +88,20 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
     display.fullscreen = fullscreen;
     if (fullscreen && !setMode(wantedSize(display), true)) {
         const Size size = wantedSize(display);
-        fprintf(stderr, "tessival: cannot switch to fullscreen at %dx%d, opening a window instead: %s\n", size.width,
-                size.height, SDL_GetError());
+        logLine("cannot switch to fullscreen at %dx%d, opening a window instead: %s", size.width, size.height,
+                SDL_GetError());
         display.fullscreen = false;
     }
     if (!display.fullscreen && !setMode(display.windowed, false))
         return false;
     noteShown(display);
-    readViewportLimit(display);
     updateGeometry(display);
     return true;
+}
+
+void limitToViewport(Display& display, Size maxViewport)
+{
+    display.maxViewport = maxViewport;
 }
 
 void requestResize(Display& display, int w, int h)
@@ -143,9 +137,9 @@ ModeChange applyDisplayMode(Display& display)
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;
     }
-    fprintf(stderr, "tessival: the system refused the %s mode at %dx%d, keeping the %s at %dx%d: %s\n",
-            modeName(display.fullscreen), wanted.width, wanted.height, modeName(display.shownFullscreen),
-            display.shownSize.width, display.shownSize.height, SDL_GetError());
+    logLine("the system refused the %s mode at %dx%d, keeping the %s at %dx%d: %s", modeName(display.fullscreen),
+            wanted.width, wanted.height, modeName(display.shownFullscreen), display.shownSize.width,
+            display.shownSize.height, SDL_GetError());
     // A failed SDL_SetVideoMode may already have taken the old mode down, so it is set again.
     display.fullscreen = display.shownFullscreen;
     if (!display.fullscreen)

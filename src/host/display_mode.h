@@ -6,15 +6,16 @@
 // last wanted mode, at most once per drain. Within a burst of resizes only the first and,
 // once they have stopped, the last are set: every mode set resizes the window again, and one
 // set while the user is still resizing can land after the user's last size and undo it.
-// Writes the host's geometry (host_state.h). Knows nothing of textures: the caller rebuilds
-// them when the result says the mode changed.
+// Keeps the geometry the window shows, for drawing and for the pointer. Knows nothing of
+// textures or GL: the caller rebuilds them when the result says the mode changed, and gives
+// the viewport limit once the first context exists.
 #ifndef TESSIVAL_DISPLAY_MODE_H
 #define TESSIVAL_DISPLAY_MODE_H
 
 #include <stdint.h>
 
-#include "host/settings.h"
 #include "render/geometry.h"
+#include "render/picture_modes.h"
 
 struct Display {
     ScaleMode scale = ScaleMode::stretch;
@@ -30,6 +31,7 @@ struct Display {
     bool resizeAtOnce = false;   // it began a burst of resizes: set without waiting
     bool resizedBefore = false;  // the first resize of all begins a burst too
     uint32_t lastResizeAt = 0;   // SDL_GetTicks of the latest resize
+    Geometry geometry;           // the window, the frame, and the picture rectangle between them
 };
 
 // How long resizes must have stopped before the mode follows the last one (the first of a
@@ -43,13 +45,16 @@ enum class ModeChange {
     noWindow,  // not even the previous mode could be set again
 };
 
-// 2 x width by 1.5 x width: the window's size before any fitting. Needs width >= 1.
+// The window's size before any fitting, by the rule the contract states. Needs width >= 1.
 Size openingSize(int frameWidth);
 
 // Opens the window (or the fullscreen mode) for a frame; false when SDL gives no mode at all.
 // A fullscreen mode that is refused falls back to the window, with one line on stderr. A
 // known page size (a web page's canvas) is the window's size as it stands, with no fitting.
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, Size page = Size{0, 0});
+// The largest viewport the GL context allows (0 x 0: no known limit); later sizes are kept
+// within it.
+void limitToViewport(Display& display, Size maxViewport);
 
 // Notes a resize of the window to w x h: sizes below 1 are ignored, sizes above the viewport
 // limit clamped to it; ignored in fullscreen, whose size is the desktop's.

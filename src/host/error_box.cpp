@@ -5,15 +5,15 @@
 
 #include <string.h>
 
-#include "tessival/game_stub.h"
-#include "host/host_state.h"
 #include "platform/platform.h"
+
+char errorText[errorTextSize] = {};
 
 void showErrorText(const char* buffer)
 {
     if (buffer[0] == 0)
         return;
-    showMessageBox("Tessival", buffer, strnlen(buffer, errorTextSize));
+    showMessageBox(hostTitle, buffer, strnlen(buffer, errorTextSize));
 }
 
 void showErrorBox()

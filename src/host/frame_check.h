@@ -13,10 +13,8 @@
 
 #include "tessival/game_stub.h"
 
-// The largest frame side the host accepts, whatever the GL implementation could hold: it
-// keeps every window and texture size the host derives from it far from int32 overflow.
-constexpr int32_t maxFrameSide = 8192;
-
+// maxFrameSide, the largest frame side the host accepts whatever the GL implementation could
+// hold, keeps every window and texture size the host derives from it far from int32 overflow.
 // Empty when the frame's sizes are within 1 to maxFrameSide and all four pointers are set.
 std::string frameProblem(const VideoInfo& video);
 // Empty when a texture for a width x height frame fits within maxTextureSize texels each way;

@@ -5,8 +5,6 @@
 #include "host/input.h"
 
 #include "tessival/game_stub.h"
-#include "host/host_state.h"
-#include "render/cursor_sprite.h"
 
 #include <SDL.h>
 
@@ -69,12 +67,11 @@ void translateButton(GameStub* stub, int button, int pressed)
     forward(stub, buttonCodes, button, pressed);
 }
 
-void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t y)
+Point translateMotion(GameStub* stub, const Geometry& geometry, uint16_t x, uint16_t y)
 {
     // Widened without sign extension: SDL 1.2 positions are unsigned.
     const int windowX = x, windowY = y;
     const Point game = windowToFrame(geometry, windowX, windowY);
     stub->mouseMove(game.x, game.y);
-    const Point sprite = clampToPicture(geometry, windowX, windowY);
-    cursor.setPos(sprite.x, sprite.y);
+    return clampToPicture(geometry, windowX, windowY);
 }

@@ -1,7 +1,7 @@
 // input.h: SDL 1.2 keyboard and mouse events in the game's terms.
 //
 // Five keys and two buttons become InputCode values; pointer motion becomes game pixels
-// through the host's geometry, clamped to the frame. The keys the host keeps for itself (F11,
+// through the window's geometry, clamped to the frame. The keys the host keeps for itself (F11,
 // Alt+Return, F12) are picked out first and never reach the game. Everything else is dropped
 // without a call.
 #ifndef TESSIVAL_INPUT_H
@@ -9,8 +9,9 @@
 
 #include <stdint.h>
 
+#include "render/geometry.h"
+
 class GameStub;
-class CursorSprite;
 
 enum class HostKey {
     none,              // not the host's: goes on to translateKey
@@ -32,8 +33,8 @@ HostKey hostKey(HostKeys& keys, int sym, int mod, int pressed);
 void translateKey(GameStub* stub, int sym, int pressed);
 // button is an SDL 1.2 mouse button number.
 void translateButton(GameStub* stub, int button, int pressed);
-// x and y are the motion event's window position; moves the game's pointer, then the sprite,
-// which stays inside the picture.
-void translateMotion(GameStub* stub, CursorSprite& cursor, uint16_t x, uint16_t y);
+// x and y are the motion event's window position; moves the game's pointer and returns where
+// the cursor sprite goes: the same position, kept inside the picture.
+Point translateMotion(GameStub* stub, const Geometry& geometry, uint16_t x, uint16_t y);
 
 #endif

@@ -5,6 +5,8 @@
 // writes into it through a callback, so no name is ever opened twice.
 #include "host/screenshot.h"
 
+#include "host/log.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
@@ -107,7 +109,7 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
 std::string takeScreenshot(const std::string& folder, const VideoInfo& video)
 {
     if (folder.empty()) {
-        fprintf(stderr, "tessival: cannot save a screenshot: no screenshots folder is known\n");
+        logLine("cannot save a screenshot: no screenshots folder is known");
         return "";
     }
     // localtime's static result is safe here: only the main thread ever asks for the time.
@@ -116,10 +118,10 @@ std::string takeScreenshot(const std::string& folder, const VideoInfo& video)
     const SavedScreenshot saved =
         saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
     if (saved.path.empty()) {
-        fprintf(stderr, "tessival: cannot save a screenshot: %s\n", saved.error.c_str());
+        logLine("cannot save a screenshot: %s", saved.error.c_str());
         return "";
     }
-    printf("tessival: screenshot %s\n", saved.path.c_str());
+    noteLine("screenshot %s", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
     return saved.path;

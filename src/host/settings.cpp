@@ -7,6 +7,7 @@
 
 #include <stdio.h>
 
+#include "host/log.h"
 #include "platform/user_files.h"
 
 namespace {
@@ -67,21 +68,14 @@ int findName(const std::string& value, const char* const (&names)[N])
 }
 
 // Each setter changes the settings and returns an empty string, or returns what is wrong.
-std::string setScale(Settings& settings, const std::string& value)
+// One for each choice of names: the setting is the name's place in its table.
+template <typename Mode, Mode Settings::*field, size_t N, const char* const (&names)[N]>
+std::string setChoice(Settings& settings, const std::string& value)
 {
-    const int found = findName(value, scaleNames);
+    const int found = findName(value, names);
     if (found < 0)
-        return notOneOf(value, scaleNames);
-    settings.scale = static_cast<ScaleMode>(found);
-    return std::string();
-}
-
-std::string setFilter(Settings& settings, const std::string& value)
-{
-    const int found = findName(value, filterNames);
-    if (found < 0)
-        return notOneOf(value, filterNames);
-    settings.filter = static_cast<FilterMode>(found);
+        return notOneOf(value, names);
+    settings.*field = static_cast<Mode>(found);
     return std::string();
 }
 
@@ -114,8 +108,8 @@ struct Key {
     std::string (*set)(Settings&, const std::string&);
 };
 constexpr Key keys[] = {
-    {"scale", "TESSIVAL_SCALE", setScale},
-    {"filter", "TESSIVAL_FILTER", setFilter},
+    {"scale", "TESSIVAL_SCALE", setChoice<ScaleMode, &Settings::scale, std::size(scaleNames), scaleNames>},
+    {"filter", "TESSIVAL_FILTER", setChoice<FilterMode, &Settings::filter, std::size(filterNames), filterNames>},
     {"fullscreen", "TESSIVAL_FULLSCREEN", setFullscreen},
     {"screenshots", "TESSIVAL_SCREENSHOTS", setScreenshots},
 };
@@ -159,7 +153,7 @@ void applyFile(Settings& settings, const std::string& text, const std::string& p
             end = text.size();
         const std::string problem = applyLine(settings, text.substr(start, end - start));
         if (!problem.empty())
-            warnings.push_back("tessival: " + path + ":" + std::to_string(lineNumber) + ": " + problem);
+            warnings.push_back(path + ":" + std::to_string(lineNumber) + ": " + problem);
         start = end + 1;
     }
 }
@@ -172,7 +166,7 @@ void applyVariable(Settings& settings, const std::string& name, const std::strin
             continue;
         const std::string problem = key.set(settings, value);
         if (!problem.empty())
-            warnings.push_back("tessival: " + name + ": " + problem);
+            warnings.push_back(name + ": " + problem);
         return;
     }
 }
@@ -206,7 +200,7 @@ Settings loadSettings()
     if (!path.empty()) {
         std::string reason;
         if (readWholeFile(path, text, reason) == FileRead::failed)
-            warnings.push_back("tessival: " + path + ": cannot read the settings: " + reason);
+            warnings.push_back(path + ": cannot read the settings: " + reason);
     }
     SettingsVariables variables;
     for (const Key& key : keys) {
@@ -217,6 +211,6 @@ Settings loadSettings()
     Settings settings = parseSettings(text, path, variables, warnings);
     settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder() : expandHome(settings.screenshots);
     for (const std::string& warning : warnings)
-        fprintf(stderr, "%s\n", warning.c_str());
+        logLine("%s", warning.c_str());
     return settings;
 }

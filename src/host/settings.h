@@ -10,8 +10,7 @@
 #include <utility>
 #include <vector>
 
-enum class ScaleMode { stretch, aspect, integer };
-enum class FilterMode { linear, nearest, sharp };
+#include "render/picture_modes.h"
 
 struct Settings {
     ScaleMode scale = ScaleMode::stretch;

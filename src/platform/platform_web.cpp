@@ -3,9 +3,9 @@
 // The game module is tessival.so in the page's file system (the host's build puts it at the
 // top, beside the host): looked up in the absolute folders of LD_LIBRARY_PATH, as the page's
 // environment gives them, in their order, then at the top. The first file found is checked to
-// be a side module before the loader gets it, unless the page compiled it while loading. The message box is text in the page; every
-// call into the page goes through Module (web/host.js), so that a page can change what it
-// shows without the host.
+// be a side module before the loader gets it, unless the page compiled it while loading.
+// The message box is text in the page; every call into the page goes through Module
+// (web/host.js), so that a page can change what it shows without the host.
 #include "platform/platform.h"
 #include "platform/web.h"
 
@@ -111,10 +111,6 @@ EM_JS(void, pageDownload, (const char* path), {
     Module["tessivalDownload"](UTF8ToString(path));
 });
 
-EM_JS(void, pageEnded, (int status), {
-    if (Module["tessivalEnded"])
-        Module["tessivalEnded"](status);
-});
 // clang-format on
 
 }  // namespace
@@ -212,10 +208,6 @@ void togglePageFullscreen()
 
 void offerDownload(const std::string& path)
 {
-    pageDownload(path.c_str());
-}
-
-void reportEnd(int status)
-{
-    pageEnded(status);
+    if (!path.empty())
+        pageDownload(path.c_str());
 }

@@ -16,9 +16,8 @@ std::string webGlProblem();
 // browser decides (it allows it only soon after a key or a click); the window then follows
 // the new size of the canvas as after any resize.
 void togglePageFullscreen();
-// Hands the file at path to the browser as a download, under its own name.
+// Hands the file at path to the browser as a download, under its own name; nothing when the
+// path is empty.
 void offerDownload(const std::string& path);
-// Tells the page that the host has ended, with the status a process would have exited with.
-void reportEnd(int status);
 
 #endif

@@ -29,8 +29,7 @@ CursorSprite::CursorSprite() : texture(noTexture), x(0), y(0), animFrame(0), ani
 
 CursorSprite::~CursorSprite()
 {
-    if (texture != noTexture)
-        glDeleteTextures(1, &texture);
+    deleteTexture(texture);
 }
 
 void CursorSprite::buildTexture()
@@ -45,16 +44,11 @@ void CursorSprite::buildTexture()
     for (int frame = 0; frame < frameCount; ++frame)
         for (int dot = 0; dot < dotCount; ++dot)
             if (cursorFrameDots[frame][dot])
-                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]][1] =
-                    dotAlpha;
-    if (texture != noTexture)
-        glDeleteTextures(1, &texture);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, stripWidth, stripHeight, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 strip);
+                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]]
+                     [1] = dotAlpha;
+    deleteTexture(texture);
+    texture = makeTexture(GL_LINEAR, GL_LUMINANCE_ALPHA, stripWidth, stripHeight, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                          strip);
 }
 
 void CursorSprite::setPos(int newX, int newY)
@@ -72,16 +66,7 @@ void CursorSprite::draw(const Geometry& geometry)
         const int left = corner(x, -halfSize * zoomX), right = corner(x, halfSize * zoomX);
         const int top = corner(y, -halfSize * zoomY), bottom = corner(y, halfSize * zoomY);
         const float u0 = animFrame * frameWidthU, u1 = (animFrame + 1) * frameWidthU;
-        glBegin(GL_QUADS);
-        glTexCoord2f(u0, 0);
-        glVertex2i(left, top);
-        glTexCoord2f(u1, 0);
-        glVertex2i(right, top);
-        glTexCoord2f(u1, 1);
-        glVertex2i(right, bottom);
-        glTexCoord2f(u0, 1);
-        glVertex2i(left, bottom);
-        glEnd();
+        drawQuad(left, top, right - left, bottom - top, u0, 0, u1, 1);
     }
     // Counted in draws, not time: the reticle stands still while the game hides it.
     if (++animTick == drawsPerFrame) {

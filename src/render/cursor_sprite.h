@@ -12,6 +12,7 @@
 #include <stdint.h>
 
 #include "render/geometry.h"
+#include "render/gl_objects.h"
 
 // The 24 candidate dots, as offsets from a cell's centre texel (column 8, row 8).
 inline constexpr int8_t cursorDotX[24] = {0, -4, 0, 4,  -3, 0,  3, -2, 2,  -5, -4, -3,
@@ -28,8 +29,6 @@ inline constexpr uint8_t cursorFrameDots[4][24] = {
 
 class CursorSprite {
 public:
-    static constexpr GLuint noTexture = ~GLuint(0);
-
     GLuint texture;  // the frame strip; noTexture until buildTexture
     int32_t x;       // hotspot in window pixels, the quad's centre
     int32_t y;

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "host/settings.h"
+#include "render/picture_modes.h"
 
 struct Size {
     int32_t width;

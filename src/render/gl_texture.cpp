@@ -18,8 +18,6 @@
 #define GL_UNSIGNED_SHORT_5_6_5 0x8363  // GL 1.2; headers that stop at 1.1 lack it
 #endif
 
-bool npotSupported = false;
-
 namespace {
 
 // The frame preconditions guard buffer bounds, so they stay on in release builds too: they
@@ -151,14 +149,12 @@ int nextPowerOfTwo(int v)
     return power;
 }
 
-void detectNpotSupport()
+bool listsNpotExtension(const char* extensions)
 {
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!extensions)
-        return;
+        return false;
     const char* found = strstr(extensions, npotExtension);
-    if (found && (found[npotExtensionLength] == '\0' || found[npotExtensionLength] == ' '))
-        npotSupported = true;
+    return found && (found[npotExtensionLength] == '\0' || found[npotExtensionLength] == ' ');
 }
 
 ScreenTexture::ScreenTexture() : texture(noTexture), palette565(), texels(nullptr), shadow(nullptr) {}
@@ -170,10 +166,7 @@ ScreenTexture::~ScreenTexture()
 
 void ScreenTexture::release()
 {
-    if (texture != noTexture) {
-        glDeleteTextures(1, &texture);
-        texture = noTexture;
-    }
+    deleteTexture(texture);
     free(texels);
     texels = nullptr;
     free(shadow);
@@ -225,20 +218,6 @@ void ScreenTexture::upload(const uint8_t* frame, int w, int h)
         recolourBands(frame, w, h);
 }
 
-void ScreenTexture::draw(int width, int height)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2i(0, 0);
-    glTexCoord2f(uMax, 0);
-    glVertex2i(width, 0);
-    glTexCoord2f(uMax, vMax);
-    glVertex2i(width, height);
-    glTexCoord2f(0, vMax);
-    glVertex2i(0, height);
-    glEnd();
-}
-
 void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
 {
     // Without the extension, GL 1.1 only takes power-of-two sizes: the frame sits in the top
@@ -250,8 +229,8 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
         return;
     frameWidth = w;
     frameHeight = h;
-    texWidth = npotSupported ? w : nextPowerOfTwo(w);
-    texHeight = npotSupported ? h : nextPowerOfTwo(h);
+    texWidth = npot ? w : nextPowerOfTwo(w);
+    texHeight = npot ? h : nextPowerOfTwo(h);
     texels = allocateTexels(texelCount());
     if (!texels)
         return;
@@ -268,13 +247,9 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
             memcpy(previousFrame, frame, size_t(w) * size_t(h));
     }
     previousValid = previousFrame != nullptr;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     // Rows are texWidth * 2 bytes, a multiple of 4 for any even width: the default unpack
     // alignment fits, so no pixel-store state is touched.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, texWidth, texHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
+    texture = makeTexture(GL_LINEAR, GL_RGB, texWidth, texHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
 }
 
 // Under the palette of the last upload, row by row while the rows are in cache: compare the

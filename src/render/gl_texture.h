@@ -1,9 +1,9 @@
-// gl_texture.h: the game's 8-bit indexed frame on screen, as one RGB565 OpenGL texture.
+// gl_texture.h: ScreenTexture, the game's 8-bit indexed frame as one RGB565 OpenGL texture.
 //
-// ScreenTexture converts the game's palette to RGB565, converts each frame through it, sends
-// OpenGL only the 8-row bands that changed since the last frame, and draws the texture as one
-// quad over the whole window. It does not bind the texture for draw, set the projection, or
-// own the frame buffer or palette (the game module does).
+// ScreenTexture converts the game's palette to RGB565, converts each frame through it and
+// sends OpenGL only the 8-row bands that changed since the last frame. It does not draw (the
+// picture filter does), probe the GL implementation (the screen does, and sets npot), or own
+// the frame buffer or palette (the game module does).
 #ifndef TESSIVAL_GL_TEXTURE_H
 #define TESSIVAL_GL_TEXTURE_H
 
@@ -11,17 +11,16 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// True once detectNpotSupport found GL_ARB_texture_non_power_of_two; never set back.
-extern bool npotSupported;
+#include "render/gl_objects.h"
 
 class ScreenTexture {
 public:
-    static constexpr GLuint noTexture = ~GLuint(0);
     // Frames wider or taller than this make no texture: no GL implementation takes a larger one.
     static constexpr int maxTextureSide = 32768;
 
-    GLuint texture;    // noTexture while none exists; read by the host
-    int32_t texWidth;  // texture size in texels; set by the first upload
+    bool npot = false;  // the context takes textures of any size: the next upload sizes by the frame
+    GLuint texture;     // noTexture while none exists
+    int32_t texWidth;   // texture size in texels; set by the first upload
     int32_t texHeight;
     float uMax;                // frame width / texWidth: right edge of the frame in the texture
     float vMax;                // frame height / texHeight
@@ -44,9 +43,6 @@ public:
     // (another size aborts); h a multiple of 8 while a shadow exists. A size outside
     // 1..maxTextureSide makes no texture. Leaves the texture bound when there is one.
     void upload(const uint8_t* frame, int w, int h);
-    // The frame over (0, 0)-(width, height); the caller has bound the texture and set a
-    // projection with y growing downwards.
-    void draw(int width, int height);
 
 private:
     void firstUpload(const uint8_t* frame, int w, int h);
@@ -73,9 +69,9 @@ void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* t
 // 1 for 0, v itself for a power of two, otherwise the next power of two above v; 0 above
 // 2^30, where an int holds none.
 int nextPowerOfTwo(int v);
-// Sets npotSupported when the current context lists GL_ARB_texture_non_power_of_two. Needs a
-// current context; without an extension string it leaves the flag alone.
-void detectNpotSupport();
+// Whether an extension string (null when the context gave none) lists
+// GL_ARB_texture_non_power_of_two: its first mention, ended by a space or the string's end.
+bool listsNpotExtension(const char* extensions);
 
 // count zero-filled texels from calloc, or null; given back with free. A link-time seam: the
 // unit tests define their own to make an allocation fail.

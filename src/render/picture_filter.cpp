@@ -23,69 +23,39 @@
 
 namespace {
 
-struct SharpTexture {
-    GLuint name = 0;  // 0 while none exists
-    int width = 0, height = 0;
-    bool failed = false;  // the GL refused this size: drawn linear until the size changes
-};
-SharpTexture sharpTexture;
-std::vector<uint16_t> enlarged;  // the image on its way to the second texture
-
-void drawQuad(int x, int y, int w, int h, float uLeft, float vTop, float uRight, float vBottom)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(uLeft, vTop);
-    glVertex2i(x, y);
-    glTexCoord2f(uRight, vTop);
-    glVertex2i(x + w, y);
-    glTexCoord2f(uRight, vBottom);
-    glVertex2i(x + w, y + h);
-    glTexCoord2f(uLeft, vBottom);
-    glVertex2i(x, y + h);
-    glEnd();
-}
-
-void setFilter(GLint filter)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-}
-
 // Makes the second texture at the plan's size unless it has it; false when the GL cannot
 // have it (larger than GL_MAX_TEXTURE_SIZE, or out of memory). Asked once per size.
-bool makeSharpTexture(const SharpPlan& plan)
+bool makeSharpTexture(SharpTexture& sharp, const SharpPlan& plan)
 {
-    if (sharpTexture.width == plan.textureW && sharpTexture.height == plan.textureH &&
-        (sharpTexture.name != 0 || sharpTexture.failed))
-        return !sharpTexture.failed;
-    releasePicture();
+    if (sharp.width == plan.textureW && sharp.height == plan.textureH && (sharp.name != noTexture || sharp.failed))
+        return !sharp.failed;
+    const auto refused = [&] {
+        releaseSharpTexture(sharp);
+        sharp.width = plan.textureW;
+        sharp.height = plan.textureH;
+        sharp.failed = true;
+        return false;
+    };
+    releaseSharpTexture(sharp);
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (largest > 0 && (plan.textureW > largest || plan.textureH > largest)) {
-        sharpTexture = SharpTexture{0, plan.textureW, plan.textureH, true};
-        return false;
-    }
+    if (largest > 0 && (plan.textureW > largest || plan.textureH > largest))
+        return refused();
     // Only this call's own error may count: earlier ones are read off first.
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    glGenTextures(1, &sharpTexture.name);
-    glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
-    setFilter(GL_LINEAR);
     // No data: every texel that is ever sampled is sent before the draw. RGB565 as the screen
     // texture is, so the upload is a plain copy.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, plan.textureW, plan.textureH, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
-    sharpTexture.width = plan.textureW;
-    sharpTexture.height = plan.textureH;
-    if (glGetError() != GL_NO_ERROR) {
-        releasePicture();
-        sharpTexture = SharpTexture{0, plan.textureW, plan.textureH, true};
-        return false;
-    }
+    sharp.name = makeTexture(GL_LINEAR, GL_RGB, plan.textureW, plan.textureH, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    sharp.width = plan.textureW;
+    sharp.height = plan.textureH;
+    if (glGetError() != GL_NO_ERROR)
+        return refused();
     return true;
 }
 
 // Sends the image into the bound second texture, top row first at texture row 0.
-void sendImage(const ScreenTexture& screen, const SharpPlan& plan)
+void sendImage(const ScreenTexture& screen, std::vector<uint16_t>& enlarged, const SharpPlan& plan)
 {
     enlarged.resize(size_t(plan.imageW) * plan.imageH);
     enlargeTexels(screen.texels, screen.texWidth, plan.imageW / plan.factorX, plan.imageH / plan.factorY, plan.factorX,
@@ -136,8 +106,9 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
     return plan;
 }
 
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h)
+void drawPicture(const ScreenTexture& screen, SharpTexture& sharp, FilterMode filter, bool npot, Rect picture)
 {
+    const int x = picture.x, y = picture.y, w = picture.width, h = picture.height;
     glBindTexture(GL_TEXTURE_2D, screen.texture);
     if (filter == FilterMode::linear) {
         // The filter the texture was made with: the picture exactly as it always was.
@@ -150,28 +121,26 @@ void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, 
         // The frame's size is not kept apart from the texture: it is the fraction of it in use.
         const int frameW = int(lround(double(screen.uMax) * screen.texWidth));
         const int frameH = int(lround(double(screen.vMax) * screen.texHeight));
-        plan = planSharp(frameW, frameH, w, h, npotSupported);
+        plan = planSharp(frameW, frameH, w, h, npot);
         // Without texels (an allocation failed) there is nothing to enlarge.
-        if (plan.direct == 0 && (!screen.texels || !makeSharpTexture(plan)))
+        if (plan.direct == 0 && (!screen.texels || !makeSharpTexture(sharp, plan)))
             plan.direct = GL_LINEAR;
     }
     if (plan.direct) {
         // Set every frame: the texture is made anew after a mode change, and a sharp picture
         // changes between the enlarged image and a direct draw as the window is resized.
         glBindTexture(GL_TEXTURE_2D, screen.texture);
-        setFilter(plan.direct);
+        setTextureFilter(plan.direct);
         drawQuad(x, y, w, h, 0, 0, screen.uMax, screen.vMax);
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, sharpTexture.name);
-    sendImage(screen, plan);
+    glBindTexture(GL_TEXTURE_2D, sharp.name);
+    sendImage(screen, sharp.enlarged, plan);
     drawQuad(x, y, w, h, 0, 0, plan.uMax, plan.vMax);
 }
 
-void releasePicture()
+void releaseSharpTexture(SharpTexture& sharp)
 {
-    if (sharpTexture.name != 0)
-        glDeleteTextures(1, &sharpTexture.name);
-    sharpTexture = SharpTexture{};
-    enlarged = std::vector<uint16_t>();
+    deleteTexture(sharp.name);
+    sharp = SharpTexture{};
 }

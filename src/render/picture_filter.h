@@ -11,8 +11,20 @@
 #include <GL/gl.h>
 #include <stdint.h>
 
-#include "host/settings.h"
+#include <vector>
+
+#include "render/geometry.h"
 #include "render/gl_texture.h"
+#include "render/picture_modes.h"
+
+// What the sharp filter keeps from one frame to the next: its second texture and the image on
+// its way there. Owned by the screen.
+struct SharpTexture {
+    GLuint name = noTexture;
+    int width = 0, height = 0;
+    bool failed = false;             // the GL refused this size: drawn linear until the size changes
+    std::vector<uint16_t> enlarged;  // the image on its way to the texture
+};
 
 // How the sharp filter draws one frame, from plain numbers.
 struct SharpPlan {
@@ -33,14 +45,14 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot);
 // across and factorY times down; dest's rows are frameW * factorX texels, with no padding.
 void enlargeTexels(const uint16_t* texels, int pitch, int frameW, int frameH, int factorX, int factorY, uint16_t* dest);
 
-// Draws the screen texture into the picture rectangle (x, y, w, h) with the filter, touching
-// no other pixel; sharp keeps a second texture of its own. The caller has set the viewport to
-// the whole window and a projection in pixels with y growing downwards; the screen texture
-// must exist. Leaves some texture bound.
-void drawPicture(ScreenTexture& screen, FilterMode filter, int x, int y, int w, int h);
-// Drops what the filter keeps in GL (its second texture). Called after every video mode
+// Draws the screen texture into the picture rectangle with the filter, touching no other
+// pixel; sharp keeps its second texture in sharp, sized with npot as the context allows. The
+// caller has set the viewport to the whole window and a projection in pixels with y growing
+// downwards; the screen texture must exist. Leaves some texture bound.
+void drawPicture(const ScreenTexture& screen, SharpTexture& sharp, FilterMode filter, bool npot, Rect picture);
+// Drops what the sharp filter keeps (its texture and buffer). Called after every video mode
 // change, before any texture is made anew: the context may be a new one, whose names the old
 // ones must not be taken for once reused.
-void releasePicture();
+void releaseSharpTexture(SharpTexture& sharp);
 
 #endif

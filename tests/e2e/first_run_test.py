@@ -168,7 +168,7 @@ class MinimalExample(e2e.HostTest):
         # are this tree's and whose build/ is the host's build tree.
         top = os.path.join(self.dir, "tree")
         os.mkdir(top)
-        for name in ("examples", "src"):
+        for name in ("examples", "include"):
             os.symlink(os.path.join(ROOT, name), os.path.join(top, name))
         os.symlink(os.path.dirname(os.path.abspath(e2e.config.host)), os.path.join(top, "build"))
         stderr_path = os.path.join(self.dir, "readme-commands.txt")

@@ -6,8 +6,8 @@
 // (and the window's edges with the texture's opposite edge), so only points well inside uniform areas are sampled. The
 // GL call sequence itself is the unit tests' business, against the recording stand-in.
 #include "gl/gl_window.h"
+#include "render/screen.h"
 #include "tessival/game_stub.h"
-#include "render/gl_texture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -76,20 +76,13 @@ Rgb expectedColour(const std::vector<uint8_t>& palette, int index)
     return Rgb{(r5 << 3) | (r5 >> 2), (g6 << 2) | (g6 >> 4), (b5 << 3) | (b5 >> 2)};
 }
 
-// The screen picture of one frame, drawn with the calls the host makes: a pixel-exact
-// projection over the whole window, cleared, then the texture stretched over it.
-void drawAsHost(ScreenTexture& texture)
+// The screen picture of one frame, drawn as the host draws it: the frame stretched over the
+// whole window, linear, no cursor.
+void drawAsHost(Screen& screen)
 {
-    glEnable(GL_TEXTURE_2D);
-    glViewport(0, 0, windowW, windowH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, windowW, windowH, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBindTexture(GL_TEXTURE_2D, texture.texture);
-    texture.draw(windowW, windowH);
+    const Geometry stretched =
+        makeGeometry(ScaleMode::stretch, {windowW, windowH}, {frameW, frameH}, {windowW, windowH});
+    screen.draw(stretched, FilterMode::linear, false);
 }
 
 // The window's pixels, row 0 at the top. No glReadBuffer: the default read buffer of a
@@ -178,24 +171,25 @@ void ScreenTextureGl::showsFrameAndChangedBand(bool detect)
     glGetIntegerv(GL_BLUE_BITS, &blue);
     ASSERT_TRUE(red == 8 && green == 8 && blue == 8) << "the expected colours assume an 8-bit window";
 
-    npotSupported = false;
+    // Without the probe the screen takes power-of-two textures only.
+    Screen screen;
     if (detect)
-        detectNpotSupport();
+        screen.probe();
+    ScreenTexture& texture = screen.frame;
     const std::vector<uint8_t> palette = knownPalette();
     std::vector<uint8_t> frame = blockFrame();
-    ScreenTexture texture;
     texture.setPalette(palette.data());
     texture.upload(frame.data(), frameW, frameH);
-    ASSERT_NE(texture.texture, ScreenTexture::noTexture);
-    EXPECT_EQ(texture.texWidth, npotSupported ? frameW : 512);
-    EXPECT_EQ(texture.texHeight, npotSupported ? frameH : 256);
+    ASSERT_NE(texture.texture, noTexture);
+    EXPECT_EQ(texture.texWidth, screen.caps.npot ? frameW : 512);
+    EXPECT_EQ(texture.texHeight, screen.caps.npot ? frameH : 256);
 
-    drawAsHost(texture);
+    drawAsHost(screen);
     expectSamples(readWindow(), blockCentres(frame), palette);
 
     changeBand(frame);
     texture.upload(frame.data(), frameW, frameH);
-    drawAsHost(texture);
+    drawAsHost(screen);
     std::vector<Sample> samples = blockCentres(frame);
     // Block row 2 (rows 80..119) in the band, and above and below it, where nothing changed.
     constexpr struct {
@@ -220,13 +214,13 @@ void ScreenTextureGl::showsFrameAndChangedBand(bool detect)
         recoloured[i + 1] = uint8_t((recoloured[i + 1] + 32) % 64);
     texture.setPalette(recoloured.data());
     texture.upload(frame.data(), frameW, frameH);
-    drawAsHost(texture);
+    drawAsHost(screen);
     expectSamples(readWindow(), samples, recoloured);
     for (int y = 0; y < blockSize; ++y)
         for (int x = 0; x < frameW; ++x)
             frame[size_t(y) * frameW + x] = uint8_t(firstBandIndex + 8);
     texture.upload(frame.data(), frameW, frameH);
-    drawAsHost(texture);
+    drawAsHost(screen);
     samples = blockCentres(frame);
     expectSamples(readWindow(), samples, recoloured);
 }

@@ -95,7 +95,7 @@ protected:
 
 TEST_F(CursorSpriteTest, StartsEmptyWithoutTouchingGl)
 {
-    EXPECT_EQ(sprite.texture, CursorSprite::noTexture);
+    EXPECT_EQ(sprite.texture, noTexture);
     EXPECT_EQ(sprite.x, 0);
     EXPECT_EQ(sprite.y, 0);
     EXPECT_EQ(sprite.animFrame, 0);

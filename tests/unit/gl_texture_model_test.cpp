@@ -23,6 +23,7 @@ namespace {
 constexpr int bandRows = frameBandRows;
 
 struct Model {
+    bool npot = false;
     std::vector<uint16_t> palette = std::vector<uint16_t>(256, 0);
     std::vector<uint16_t> texels, shadow;
     int texWidth = 0, texHeight = 0;
@@ -38,8 +39,8 @@ struct Model {
     {
         const bool first = texels.empty();
         if (first) {
-            texWidth = npotSupported ? w : nextPowerOfTwo(w);
-            texHeight = npotSupported ? h : nextPowerOfTwo(h);
+            texWidth = npot ? w : nextPowerOfTwo(w);
+            texHeight = npot ? h : nextPowerOfTwo(h);
             texels.assign(size_t(texWidth) * texHeight, 0);
         }
         for (int y = 0; y < h; ++y)
@@ -87,7 +88,6 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
     callLog().clear();
     fakeGlReset();
     fakeGlRecording = true;
-    npotSupported = npot;
     std::mt19937 random(seed);
     auto below = [&](int n) { return int(random() % unsigned(n)); };
 
@@ -96,6 +96,7 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
         index = uint8_t(below(4));  // few colours, so palette changes leave some bands alone
     ScreenTexture screen;
     Model model;
+    screen.npot = model.npot = npot;
     for (int step = 0; step < 400; ++step) {
         const int action = below(20);
         if (action < 2) {
@@ -121,7 +122,6 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
         if (testing::Test::HasFatalFailure())
             return;
     }
-    npotSupported = false;
 }
 
 TEST(ScreenTextureModel, RandomRunsMatchThePlainAlgorithm)
@@ -203,10 +203,10 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
             callLog().clear();
             fakeGlReset();
             fakeGlRecording = true;
-            npotSupported = npot;
             Scene scene;
             ScreenTexture screen;
             Model model;
+            screen.npot = model.npot = npot;
             screen.setPalette(scene.rgb.data());
             model.setPalette(scene.rgb);
             screen.upload(scene.frame.data(), Scene::w, Scene::h);
@@ -228,7 +228,6 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
                 expectTextureHolds(screen, model.shadow, when);
             }
         }
-    npotSupported = false;
 }
 
 }  // namespace

@@ -103,7 +103,6 @@ protected:
     {
         callLog().clear();
         fakeGlReset();
-        npotSupported = false;
         allocationCount = 0;
         failingAllocations.clear();
         const std::vector<uint8_t> palette = distinctPalette();
@@ -114,7 +113,7 @@ protected:
     void uploadFirst(const Frame& frame)
     {
         screen.upload(frame.data(), frame.w, frame.h);
-        ASSERT_NE(screen.texture, ScreenTexture::noTexture);
+        ASSERT_NE(screen.texture, noTexture);
         callLog().clear();
     }
 
@@ -170,7 +169,7 @@ TEST(NextPowerOfTwo, RoundsUpToAPowerOfTwo)
         EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << "for " << c[0];
 }
 
-TEST(DetectNpotSupport, AcceptsTheExactNameOnlyAtItsFirstOccurrence)
+TEST(ListsNpotExtension, AcceptsTheExactNameOnlyAtItsFirstOccurrence)
 {
     struct Case {
         const char* extensions;
@@ -196,22 +195,9 @@ TEST(DetectNpotSupport, AcceptsTheExactNameOnlyAtItsFirstOccurrence)
         {"", false},
         {nullptr, false},
     };
-    for (const Case& c : cases) {
-        fakeGlReset(c.extensions);
-        npotSupported = false;
-        detectNpotSupport();
-        EXPECT_EQ(npotSupported, c.expected) << "extensions: " << (c.extensions ? c.extensions : "(null)");
-    }
-}
-
-TEST(DetectNpotSupport, NeverClearsTheFlag)
-{
-    fakeGlReset("GL_EXT_bgra");
-    npotSupported = true;
-    detectNpotSupport();
-    fakeGlReset(nullptr);
-    detectNpotSupport();
-    EXPECT_TRUE(npotSupported);
+    for (const Case& c : cases)
+        EXPECT_EQ(listsNpotExtension(c.extensions), c.expected)
+            << "extensions: " << (c.extensions ? c.extensions : "(null)");
 }
 
 TEST(ConvertFrame, StoresTexelPairsInOrderAndLeavesTheRestOfEachRowAlone)
@@ -295,7 +281,7 @@ TEST_F(ScreenTextureTest, ConstructedEmptyWithoutTouchingGl)
 {
     callLog().clear();
     ScreenTexture fresh;
-    EXPECT_EQ(fresh.texture, ScreenTexture::noTexture);
+    EXPECT_EQ(fresh.texture, noTexture);
     EXPECT_EQ(fresh.texels, nullptr);
     EXPECT_EQ(fresh.shadow, nullptr);
     for (uint16_t colour : fresh.palette565)
@@ -328,8 +314,7 @@ TEST_F(ScreenTextureTest, FirstUploadWithoutExtensionMakesAPowerOfTwoTexture)
 
 TEST_F(ScreenTextureTest, FirstUploadWithExtensionUsesTheFrameSize)
 {
-    fakeGlReset((std::string("GL_EXT_bgra ") + npotName).c_str());
-    detectNpotSupport();
+    screen.npot = true;
     const Frame frame = bandedFrame(320, 200);
     screen.upload(frame.data(), 320, 200);
 
@@ -476,26 +461,16 @@ TEST_F(ScreenTextureTest, MarginStaysBlackThroughUploadsAndPaletteChanges)
     }
 }
 
-TEST_F(ScreenTextureTest, DrawCoversTheWindowUpToTheFrameEdges)
-{
-    uploadFirst(bandedFrame(320, 200));
-    screen.draw(640, 480);
-    EXPECT_THAT(callLog(),
-                ElementsAre("glBegin(GL_QUADS)", "glTexCoord2f(0,0)", "glVertex2i(0,0)", "glTexCoord2f(0.625,0)",
-                            "glVertex2i(640,0)", "glTexCoord2f(0.625,0.78125)", "glVertex2i(640,480)",
-                            "glTexCoord2f(0,0.78125)", "glVertex2i(0,480)", "glEnd()"));
-}
-
 TEST_F(ScreenTextureTest, ReleaseDeletesAndTheNextUploadStartsOverKeepingThePalette)
 {
     uploadFirst(bandedFrame(320, 200));
     screen.release();
     EXPECT_THAT(callLog(), ElementsAre("glDeleteTextures(1,1)"));
-    EXPECT_EQ(screen.texture, ScreenTexture::noTexture);
+    EXPECT_EQ(screen.texture, noTexture);
     EXPECT_EQ(screen.texels, nullptr);
     EXPECT_EQ(screen.shadow, nullptr);
 
-    npotSupported = true;
+    screen.npot = true;
     const Frame smaller = bandedFrame(64, 40);
     screen.upload(smaller.data(), 64, 40);
     EXPECT_EQ(screen.texture, 2u);
@@ -539,10 +514,10 @@ TEST_F(ScreenTextureTest, FrameSizesNoTextureCanHoldMakeNoTextureAndAllocateNoth
     for (const auto& size : sizes) {
         for (bool npot : {false, true}) {
             resetFakes();
-            npotSupported = npot;
             ScreenTexture fresh;
+            fresh.npot = npot;
             fresh.upload(frame.data(), size[0], size[1]);
-            EXPECT_EQ(fresh.texture, ScreenTexture::noTexture) << size[0] << " x " << size[1];
+            EXPECT_EQ(fresh.texture, noTexture) << size[0] << " x " << size[1];
             EXPECT_EQ(fresh.texels, nullptr) << size[0] << " x " << size[1];
             EXPECT_EQ(allocationCount, 0) << size[0] << " x " << size[1];
             EXPECT_THAT(callLog(), IsEmpty()) << size[0] << " x " << size[1];
@@ -558,7 +533,7 @@ TEST_F(ScreenTextureTest, FailedTexelsAllocationLeavesItEmptyAndTheNextUploadTri
     failingAllocations = {1};
     const Frame frame = bandedFrame(320, 200);
     screen.upload(frame.data(), 320, 200);
-    EXPECT_EQ(screen.texture, ScreenTexture::noTexture);
+    EXPECT_EQ(screen.texture, noTexture);
     EXPECT_EQ(screen.texels, nullptr);
     EXPECT_EQ(screen.shadow, nullptr);
     EXPECT_EQ(allocationCount, 1) << "no shadow is tried without texels";
@@ -576,7 +551,7 @@ TEST_F(ScreenTextureTest, WithoutShadowEveryUploadSendsTheWholeTexture)
     failingAllocations = {2};
     const Frame frame = bandedFrame(320, 200);
     screen.upload(frame.data(), 320, 200);
-    ASSERT_NE(screen.texture, ScreenTexture::noTexture);
+    ASSERT_NE(screen.texture, noTexture);
     EXPECT_EQ(screen.shadow, nullptr);
     EXPECT_THAT(callsStartingWith("glTexImage2D"), ElementsAre(::testing::HasSubstr(",512,256,")));
     callLog().clear();

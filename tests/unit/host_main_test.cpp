@@ -18,7 +18,7 @@
 #include "fake_platform.h"
 #include "fake_sdl.h"
 #include "tessival/game_stub.h"
-#include "host/host_state.h"
+#include "host/error_box.h"
 #include "recording_game.h"
 
 int hostMain(int argc, char** argv);
@@ -54,7 +54,6 @@ protected:
         fakeGlReset();
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
-        geometry = Geometry{};
         // A case that sets a variable and then fails must not leave it to the next one.
         for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
             unsetenv(name);
@@ -115,19 +114,6 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         EXPECT_EQ(
             callsStartingWith("game.init("),
             std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
-    }
-}
-
-TEST_F(HostMain, WindowIsFourByThreeFromTheGameWidth)
-{
-    for (int height : {200, 240, 400}) {
-        SetUp();
-        script.height = height;
-        EXPECT_EQ(run(), 0);
-        EXPECT_EQ(count("SDL_SetVideoMode(640,480,0,18)"), 1u) << "height " << height;
-        EXPECT_EQ(geometry.scaleX, 0.5f);
-        EXPECT_EQ(geometry.scaleY, static_cast<float>(height / 480.0));
-        EXPECT_EQ(count("glViewport(0,0,640,480)"), 1u);
     }
 }
 
@@ -220,10 +206,6 @@ TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
-    EXPECT_EQ(geometry.scaleX, 0.4f);
-    EXPECT_EQ(geometry.scaleY, static_cast<float>(1.0 / 3.0));
-    EXPECT_EQ(geometry.window.width, 800);
-    EXPECT_EQ(geometry.window.height, 600);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
     EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown(0)"));
     EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
@@ -266,8 +248,8 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)", "SDL_LockAudio()",       "SDL_UnlockAudio()",     "SDL_CloseAudio()", "game.shutdown(0)",
-        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()", "unloadModule()",
+        "SDL_PauseAudio(1)",     "SDL_LockAudio()",       "SDL_UnlockAudio()", "SDL_CloseAudio()", "game.shutdown(0)",
+        "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()",        "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
         EXPECT_LT(indexOf(steps[i - 1]), indexOf(steps[i])) << steps[i - 1] << " before " << steps[i];
@@ -380,16 +362,6 @@ TEST_F(HostMain, NoWindowShutsDownInOrderAndSaysWhy)
     }
 }
 
-TEST_F(HostMain, FailedCombinedInitIsRetriedWithVideoAlone)
-{
-    fakeSdl().initResult = -1;
-    EXPECT_EQ(run(), 0);
-    EXPECT_LT(indexOf("SDL_Init(48)"), indexOf("SDL_QuitSubSystem(48)"));
-    EXPECT_LT(indexOf("SDL_QuitSubSystem(48)"), indexOf("SDL_Init(32)"));
-    EXPECT_LT(indexOf("SDL_Init(32)"), indexOf("game.getAudioHook(22050,32784,lock)"));
-    EXPECT_EQ(ticks(), 1u);
-}
-
 // Every refusal after a successful init: status 1, one line, the game's shutdown, SDL closed.
 void expectRefusal(const std::string& stderrText, const std::string& line)
 {
@@ -444,52 +416,14 @@ TEST_F(HostMain, FrameTheTextureCannotHoldIsRefusedWithBothNumbers)
 
 TEST_F(HostMain, VideoThatCannotStartEndsTheRunWithItsOwnReason)
 {
-    struct Case {
-        const char* userDriver;       // SDL_VIDEODRIVER as the user set it, or null
-        const char* platformDrivers;  // the platform's window systems, or null
-        const char* line;
-    } cases[] = {
-        {nullptr, "x11", "no display to open the window on: x11 not available"},
-        {"nonexistent", "x11", "cannot start the video driver SDL_VIDEODRIVER=nonexistent: x11 not available"},
-        {nullptr, nullptr, "cannot start SDL's video: x11 not available"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        if (c.userDriver)
-            setenv("SDL_VIDEODRIVER", c.userDriver, 1);
-        fakePlatform().classicDrivers = c.platformDrivers;
-        fakeSdl().initResult = -1;
-        fakeSdl().videoInitResult = -1;
-        fakeSdl().error = "x11 not available";
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(run(), 1);
-        expectRefusal(::testing::internal::GetCapturedStderr(), c.line);
-        EXPECT_EQ(callsStartingWith("game.getAudioHook").size(), 0u) << c.line;
-        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").size(), 0u) << c.line;
-    }
-}
-
-TEST_F(HostMain, VideoIsKeptToWindowSystemsUnlessTheUserNamedADriver)
-{
-    struct Case {
-        SDL_version linked;
-        const char* userDriver;
-        const char* atInit;
-    } cases[] = {
-        {{1, 2, 15}, nullptr, "x11"},   {{1, 2, 60}, nullptr, "x11,wayland"}, {{1, 2, 50}, "", "x11,wayland"},
-        {{1, 2, 15}, "dummy", "dummy"}, {{1, 2, 60}, "wayland", "wayland"},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        if (c.userDriver)
-            setenv("SDL_VIDEODRIVER", c.userDriver, 1);
-        fakeSdl().linked = c.linked;
-        EXPECT_EQ(run(), 0);
-        EXPECT_EQ(fakeSdl().videoDriverAtInit, std::vector<std::string>{c.atInit});
-        // The game and what it starts see the user's own setting afterwards.
-        const char* after = getenv("SDL_VIDEODRIVER");
-        EXPECT_STREQ(after, c.userDriver) << c.atInit;
-    }
+    fakeSdl().initResult = -1;
+    fakeSdl().videoInitResult = -1;
+    fakeSdl().error = "x11 not available";
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run(), 1);
+    expectRefusal(::testing::internal::GetCapturedStderr(), "no display to open the window on: x11 not available");
+    EXPECT_EQ(callsStartingWith("game.getAudioHook").size(), 0u);
+    EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").size(), 0u);
 }
 
 TEST_F(HostMain, ModuleSearchThatCannotBeMadeSafeEndsBeforeLoading)
@@ -561,100 +495,6 @@ std::vector<const FakeGlUpload*> fullScreenUploads()
     return found;
 }
 
-TEST_F(HostMain, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
-{
-    struct Case {
-        int frameWidth;
-        int desktopW, desktopH;
-        int windowW, windowH;
-    } cases[] = {
-        {320, 1280, 1024, 640, 480},   {640, 1280, 960, 1280, 960},  // fits exactly: unchanged
-        {1024, 1280, 1024, 1280, 960}, {1024, 1024, 1280, 1024, 768},
-        {1024, 0, 0, 2048, 1536},  // SDL cannot tell: as asked
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        script.width = c.frameWidth;
-        script.height = frameBandRows;
-        fakeSdl().desktopWidth = c.desktopW;
-        fakeSdl().desktopHeight = c.desktopH;
-        EXPECT_EQ(run(), 0);
-        const std::string opened = videoMode(c.windowW, c.windowH, windowFlags);
-        EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"), ElementsAre(opened)) << c.frameWidth;
-        EXPECT_LT(indexOf("SDL_GetVideoInfo()"), indexOf(opened));
-        EXPECT_EQ(count("glViewport(0,0," + std::to_string(c.windowW) + "," + std::to_string(c.windowH) + ")"), 1u);
-    }
-}
-
-TEST_F(HostMain, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
-{
-    struct Case {
-        const char* what;
-        std::vector<SDL_Event> storm;
-        int w, h;  // where the window ends
-        bool modeSet;
-    };
-    const Case cases[] = {
-        {"alternating sizes, then a last one",
-         {resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(1, 1), resizeEvent(1200, 900), resizeEvent(700, 500)},
-         700,
-         500,
-         true},
-        {"sizes below 1 are ignored",
-         {resizeEvent(900, 700), resizeEvent(0, 0), resizeEvent(-3, 400), resizeEvent(500, 0)},
-         900,
-         700,
-         true},
-        {"nothing but sizes below 1", {resizeEvent(0, 0), resizeEvent(0, 300)}, 640, 480, false},
-        {"above the viewport limit, clamped to it", {resizeEvent(33000, 33000)}, 16384, 16384, true},
-        {"each way on its own", {resizeEvent(20000, 300)}, 16384, 300, true},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        script.doneAfterTicks = 2;
-        std::vector<SDL_Event> drain = c.storm;
-        drain.push_back(motionEvent(Uint16(c.w - 1), Uint16(c.h - 1)));
-        drain.push_back(motionEvent(Uint16(c.w + 40), 0));
-        fakeSdl().drains = {{}, drain};
-        EXPECT_EQ(run(), 0);
-        std::vector<std::string> modes = {videoMode(640, 480, windowFlags)};
-        if (c.modeSet)
-            modes.push_back(videoMode(c.w, c.h, windowFlags));
-        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), modes) << c.what;
-        const std::string viewport = "glViewport(0,0," + std::to_string(c.w) + "," + std::to_string(c.h) + ")";
-        EXPECT_EQ(count(viewport), c.modeSet ? 1u : 2u) << c.what << ": the second frame at the last size";
-        // The motion behind the storm maps by the last size: its last pixel, then past its edge.
-        EXPECT_THAT(callsStartingWith("game.mouseMove"),
-                    ElementsAre("game.mouseMove(319,199)", "game.mouseMove(319,0)"))
-            << c.what;
-    }
-}
-
-TEST_F(HostMain, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
-{
-    // Each frame sleeps 10 ms, so the drains below are 10 ms apart.
-    script.doneAfterTicks = 30;
-    fakeSdl().drains = {{},
-                        {resizeEvent(1, 1)},
-                        {resizeEvent(1200, 900)},
-                        {resizeEvent(1, 1)},
-                        {resizeEvent(1200, 900), resizeEvent(700, 500)}};
-    for (int quiet = 0; quiet < 9; ++quiet)
-        fakeSdl().drains.push_back({});
-    fakeSdl().drains.push_back({motionEvent(699, 0)});
-    fakeSdl().drains.push_back({resizeEvent(800, 600)});  // a new burst, long after
-    EXPECT_EQ(run(), 0);
-    EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
-                ElementsAre(videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags),
-                            videoMode(700, 500, windowFlags), videoMode(800, 600, windowFlags)));
-    // The mode follows 100 ms after the last resize: nine drains of 10 ms, then the tenth.
-    const size_t set = indexOf(videoMode(700, 500, windowFlags));
-    EXPECT_EQ(std::count(callLog().begin(), callLog().begin() + long(set), "SDL_Delay(10)"), 14);
-    // Meanwhile the geometry already follows the last size, for drawing and the pointer.
-    EXPECT_LT(indexOf("glViewport(0,0,700,500)"), set);
-    EXPECT_EQ(count("game.mouseMove(319,0)"), 1u);
-}
-
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
     script.doneAfterTicks = 5;
@@ -682,21 +522,10 @@ TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachT
         ASSERT_FALSE(upload->bytes.empty());
         EXPECT_EQ(upload->bytes[0] | upload->bytes[1] << 8, 0xF800);
     }
-    EXPECT_EQ(count("glTexImage2D(GL_TEXTURE_2D,0,GL_LUMINANCE_ALPHA,64,16,0,GL_LUMINANCE_ALPHA,GL_UNSIGNED_BYTE,pixels)"), 3u);
+    EXPECT_EQ(
+        count("glTexImage2D(GL_TEXTURE_2D,0,GL_LUMINANCE_ALPHA,64,16,0,GL_LUMINANCE_ALPHA,GL_UNSIGNED_BYTE,pixels)"),
+        3u);
     EXPECT_LT(indexOf(videoMode(1280, 1024, fullscreenFlags)), indexOf("glDeleteTextures(1,2)"));
-}
-
-TEST_F(HostMain, FullscreenSettingStartsAtTheDesktopSize)
-{
-    setenv("TESSIVAL_FULLSCREEN", "yes", 1);
-    script.doneAfterTicks = 2;
-    fakeSdl().drains = {{}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}};
-    EXPECT_EQ(run(), 0);
-    unsetenv("TESSIVAL_FULLSCREEN");
-    EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
-                ElementsAre(videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)));
-    EXPECT_LT(indexOf("SDL_GetVideoInfo()"), indexOf(videoMode(1280, 1024, fullscreenFlags)));
-    EXPECT_LT(indexOf("glViewport(0,0,1280,1024)"), indexOf("glViewport(0,0,640,480)"));
 }
 
 TEST_F(HostMain, AspectScaleDrawsThePictureBetweenBarsAndMapsThePointerFromIt)

@@ -7,7 +7,6 @@
 
 #include "call_log.h"
 #include "tessival/game_stub.h"
-#include "host/host_state.h"
 #include "recording_game.h"
 #include "render/cursor_sprite.h"
 
@@ -23,24 +22,12 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// With a cursor watched, each mouseMove line also says where the sprite was when it arrived.
-const CursorSprite* watchedCursor = nullptr;
-
-void logWithSprite(const std::vector<std::string>& entry)
-{
-    std::string line = gameCallLine(entry);
-    if (watchedCursor && entry[0] == "mouseMove")
-        line += " sprite at " + std::to_string(watchedCursor->x) + "," + std::to_string(watchedCursor->y);
-    logCall(line);
-}
-
 // The script of a new game whose calls alone fill the call log.
 GameScript freshGame()
 {
     callLog().clear();
-    watchedCursor = nullptr;
     GameScript script;
-    script.sink = logWithSprite;
+    script.sink = logGameCall;
     return script;
 }
 
@@ -133,8 +120,6 @@ TEST(TranslateKey, ReleaseWithoutAPressIsStillForwarded)
 
 class TranslateMotion : public ::testing::Test {
 protected:
-    void TearDown() override { geometry = Geometry{}; }
-
     // The whole window for the frame, as at start and after a plain resize.
     static Geometry stretched(Size window, Size frame)
     {
@@ -144,10 +129,8 @@ protected:
     // Game pixels for one motion event under the given geometry.
     std::string mapped(const Geometry& shown, uint16_t x, uint16_t y)
     {
-        geometry = shown;
         RecordingGame game(freshGame());
-        CursorSprite cursor;
-        translateMotion(&game, cursor, x, y);
+        translateMotion(&game, shown, x, y);
         return callLog().at(0);
     }
 };
@@ -179,32 +162,28 @@ TEST_F(TranslateMotion, ProductsInDoubleTruncatedTowardZeroAndClampedToTheFrame)
 TEST_F(TranslateMotion, ScaleIsReadAtEachEvent)
 {
     RecordingGame game(freshGame());
-    CursorSprite cursor;
-    geometry = stretched({640, 480}, {320, 240});
-    translateMotion(&game, cursor, 100, 50);
-    geometry = stretched({800, 600}, {320, 200});
-    translateMotion(&game, cursor, 100, 50);
+    translateMotion(&game, stretched({640, 480}, {320, 240}), 100, 50);
+    translateMotion(&game, stretched({800, 600}, {320, 200}), 100, 50);
     EXPECT_THAT(callLog(), ElementsAre(moveCall(50, 25), moveCall(40, 16)));
 }
 
-TEST_F(TranslateMotion, GameHearsFirstThenTheSpriteMovesToTheWindowPosition)
+TEST_F(TranslateMotion, GameGetsGamePixelsAndTheSpriteGoesToTheWindowPosition)
 {
-    geometry = stretched({640, 480}, {320, 240});
+    const Geometry shown = stretched({640, 480}, {320, 240});
     RecordingGame game(freshGame());
-    CursorSprite cursor;
-    watchedCursor = &cursor;
-    cursor.setPos(7, 9);
-    translateMotion(&game, cursor, 101, 51);
-    translateMotion(&game, cursor, 300, 200);
-    EXPECT_THAT(callLog(), ElementsAre(moveCall(50, 25) + " sprite at 7,9", moveCall(150, 100) + " sprite at 101,51"));
-    EXPECT_EQ(cursor.x, 300);
-    EXPECT_EQ(cursor.y, 200);
+    const Point first = translateMotion(&game, shown, 101, 51);
+    const Point second = translateMotion(&game, shown, 300, 200);
+    EXPECT_THAT(callLog(), ElementsAre(moveCall(50, 25), moveCall(150, 100)));
+    EXPECT_EQ(first.x, 101);
+    EXPECT_EQ(first.y, 51);
+    EXPECT_EQ(second.x, 300);
+    EXPECT_EQ(second.y, 200);
 }
 
 TEST_F(TranslateMotion, OverABarTheGameGetsTheEdgePixelAndTheSpriteStaysOnThePicture)
 {
     // 1000 x 500 in aspect mode: the 4:3 picture is 666 x 500 at x 167, bars left and right.
-    geometry = makeGeometry(ScaleMode::aspect, {1000, 500}, {320, 200}, {640, 480});
+    const Geometry shown = makeGeometry(ScaleMode::aspect, {1000, 500}, {320, 200}, {640, 480});
     struct Case {
         const char* what;
         uint16_t x, y;
@@ -220,11 +199,10 @@ TEST_F(TranslateMotion, OverABarTheGameGetsTheEdgePixelAndTheSpriteStaysOnThePic
     };
     for (const Case& c : cases) {
         RecordingGame game(freshGame());
-        CursorSprite cursor;
-        translateMotion(&game, cursor, c.x, c.y);
+        const Point sprite = translateMotion(&game, shown, c.x, c.y);
         EXPECT_THAT(callLog(), ElementsAre(moveCall(c.gameX, c.gameY))) << c.what;
-        EXPECT_EQ(cursor.x, c.spriteX) << c.what;
-        EXPECT_EQ(cursor.y, c.spriteY) << c.what;
+        EXPECT_EQ(sprite.x, c.spriteX) << c.what;
+        EXPECT_EQ(sprite.y, c.spriteY) << c.what;
     }
 }
 

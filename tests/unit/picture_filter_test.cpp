@@ -84,11 +84,12 @@ TEST(DrawPicture, SharpSendsTheFrameEnlargedByWholeFactorsRoundedUp)
         const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h);
         fakeGlReset();
         ScreenTexture screen;
+        SharpTexture sharp;
         screen.setPalette(palette.data());
         screen.upload(frame.data(), 320, 200);
         callLog().clear();
         const size_t uploadsBefore = fakeGlUploads().size();
-        drawPicture(screen, FilterMode::sharp, c.x, c.y, c.w, c.h);
+        drawPicture(screen, sharp, FilterMode::sharp, false, Rect{c.x, c.y, c.w, c.h});
         const std::vector<FakeGlUpload>& uploads = fakeGlUploads();
         ASSERT_EQ(uploads.size(), uploadsBefore + 2) << what << ": the second texture made and sent once";
         const FakeGlUpload& sent = uploads.back();
@@ -116,7 +117,7 @@ TEST(DrawPicture, SharpSendsTheFrameEnlargedByWholeFactorsRoundedUp)
         EXPECT_EQ(vertexAfter(farCorner),
                   "glVertex2i(" + std::to_string(c.x + c.w) + "," + std::to_string(c.y + c.h) + ")")
             << what;
-        releasePicture();
+        releaseSharpTexture(sharp);
     }
 }
 
@@ -126,20 +127,21 @@ TEST(DrawPicture, SharpTooLargeForTheGlIsDrawnLinearAndAskedAgainOnlyAtAnotherSi
     fakeGlReset();
     fakeGlSetInteger(GL_MAX_TEXTURE_SIZE, {1024});
     ScreenTexture screen;
+    SharpTexture sharp;
     screen.upload(frame, 320, 200);
     callLog().clear();
     // 1280 x 800 needs 2048 x 1024 texels without non-power-of-two textures.
     for (int frameCount = 0; frameCount < 2; ++frameCount)
-        drawPicture(screen, FilterMode::sharp, 0, 0, 1000, 750);
+        drawPicture(screen, sharp, FilterMode::sharp, false, Rect{0, 0, 1000, 750});
     EXPECT_EQ(callsStartingWith("glTexSubImage2D").size(), 0u);
     EXPECT_EQ(callsStartingWith("glGetIntegerv").size(), 1u);
     EXPECT_EQ(callsStartingWith("glTexParameteri(GL_TEXTURE_2D,GL_TEXTURE_MIN_FILTER,GL_LINEAR)").size(), 2u);
     EXPECT_EQ(callsStartingWith("glBegin").size(), 2u);
     // 640 x 600 fits in 1024 x 1024.
     callLog().clear();
-    drawPicture(screen, FilterMode::sharp, 0, 0, 640, 480);
+    drawPicture(screen, sharp, FilterMode::sharp, false, Rect{0, 0, 640, 480});
     EXPECT_EQ(callsStartingWith("glTexSubImage2D").size(), 1u);
-    releasePicture();
+    releaseSharpTexture(sharp);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 const std::string conf = "/c/tessival.conf";
-const std::string prefix = "tessival: " + conf + ":";
+const std::string prefix = conf + ":";
 const std::string scaleChoices = " is not one of stretch, aspect, integer";
 
 struct Expected {
@@ -80,12 +80,12 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          "scale = integer\n",
          {{"TESSIVAL_SCALE", "bogus"}, {"TESSIVAL_SCREENSHOTS", ""}},
          {in, li, false, ""},
-         {"tessival: TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "tessival: TESSIVAL_SCREENSHOTS: no folder given"}},
+         {"TESSIVAL_SCALE: \"bogus\"" + scaleChoices, "TESSIVAL_SCREENSHOTS: no folder given"}},
         {"a variable's value is taken whole, spaces and all",
          "",
          {{"TESSIVAL_FILTER", " sharp"}},
          {st, li, false, ""},
-         {"tessival: TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
+         {"TESSIVAL_FILTER: \" sharp\" is not one of linear, nearest, sharp"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> warnings;

@@ -11,8 +11,8 @@
 //   the host starts, written back after every file closed for writing, renamed or removed
 //   there, so a best score survives a reload. A browser that refuses the storage gets one
 //   line, and the game plays with files that last as long as the page.
-// - What the host asks of the page (platform_web.cpp): the message box, the end, downloads and
-//   fullscreen, through the Module.tessival* functions below; a page may set its own first.
+// - What the host asks of the page (platform_web.cpp): the message box, downloads and
+//   fullscreen; the end is the runtime's exit, through the Module.tessival* functions below; a page may set its own first.
 // Every line for the player goes through Module.printErr, where the page shows it.
 (function () {
   "use strict";
@@ -148,8 +148,15 @@
     Module["tessivalShowMessage"] = function (caption, text) {
       say(caption + ": " + text);
     };
-  if (!Module["tessivalEnded"])
-    Module["tessivalEnded"] = function () {};
+  // The host's end is the runtime's exit (after its exit handlers: the error box has been
+  // shown), passed on to the page with the status.
+  const runtimeExit = Module["onExit"];
+  Module["onExit"] = function (status) {
+    if (runtimeExit)
+      runtimeExit(status);
+    if (Module["tessivalEnded"])
+      Module["tessivalEnded"](status);
+  };
 
   Module["tessivalDownload"] = function (path) {
     const name = path.substring(path.lastIndexOf("/") + 1);

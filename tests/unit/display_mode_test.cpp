@@ -1,0 +1,179 @@
+// The window's video modes over a run, against the SDL stand-in: the opening size and its fit
+// to the desktop, fullscreen at the desktop's size, resizes within one drain and in bursts,
+// and the geometry that follows each.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "call_log.h"
+#include "fake_sdl.h"
+#include "host/display_mode.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr Uint32 windowFlags = SDL_OPENGL | SDL_RESIZABLE;
+constexpr Uint32 fullscreenFlags = SDL_OPENGL | SDL_FULLSCREEN;
+
+std::string videoMode(int w, int h, Uint32 flags)
+{
+    return "SDL_SetVideoMode(" + std::to_string(w) + "," + std::to_string(h) + ",0," + std::to_string(flags) + ")";
+}
+
+std::vector<std::string> modesSet()
+{
+    return callsStartingWith("SDL_SetVideoMode");
+}
+
+class DisplayMode : public ::testing::Test {
+protected:
+    Display display;
+
+    void SetUp() override { reset(); }
+    void TearDown() override { fakeSdlReset(); }
+    void reset()
+    {
+        callLog().clear();
+        fakeSdlReset();
+        display = Display{};
+    }
+    // Opens a stretched window for a frame, under the viewport limit the host's GL reports.
+    void open(Size frame, ScaleMode scale = ScaleMode::stretch, bool fullscreen = false)
+    {
+        ASSERT_TRUE(openDisplay(display, scale, fullscreen, frame));
+        limitToViewport(display, Size{16384, 16384});
+    }
+    // One frame of the loop: the drain's resizes, then the mode set once after it.
+    ModeChange drain(const std::vector<Size>& resizes)
+    {
+        for (const Size& size : resizes)
+            requestResize(display, size.width, size.height);
+        return applyDisplayMode(display);
+    }
+    Point gamePixel(int x, int y) const { return windowToFrame(display.geometry, x, y); }
+};
+
+TEST_F(DisplayMode, WindowIsFourByThreeFromTheGameWidth)
+{
+    for (int height : {200, 240, 400}) {
+        reset();
+        open({320, height});
+        EXPECT_THAT(modesSet(), ElementsAre(videoMode(640, 480, windowFlags))) << "height " << height;
+        EXPECT_EQ(display.geometry.scaleX, 0.5f);
+        EXPECT_EQ(display.geometry.scaleY, static_cast<float>(height / 480.0));
+    }
+}
+
+TEST_F(DisplayMode, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoes)
+{
+    struct Case {
+        int frameWidth;
+        int desktopW, desktopH;
+        int windowW, windowH;
+    } cases[] = {
+        {320, 1280, 1024, 640, 480},   {640, 1280, 960, 1280, 960},  // fits exactly: unchanged
+        {1024, 1280, 1024, 1280, 960}, {1024, 1024, 1280, 1024, 768},
+        {1024, 0, 0, 2048, 1536},  // SDL cannot tell: as asked
+    };
+    for (const Case& c : cases) {
+        reset();
+        fakeSdl().desktopWidth = c.desktopW;
+        fakeSdl().desktopHeight = c.desktopH;
+        open({c.frameWidth, 8});
+        const std::string opened = videoMode(c.windowW, c.windowH, windowFlags);
+        EXPECT_THAT(modesSet(), ElementsAre(opened)) << c.frameWidth;
+        const auto& log = callLog();
+        EXPECT_LT(std::find(log.begin(), log.end(), "SDL_GetVideoInfo()"), std::find(log.begin(), log.end(), opened));
+        EXPECT_EQ(display.geometry.window.width, c.windowW);
+        EXPECT_EQ(display.geometry.window.height, c.windowH);
+    }
+}
+
+TEST_F(DisplayMode, FullscreenSettingStartsAtTheDesktopSizeAndLeavesForTheOpeningWindow)
+{
+    open({320, 200}, ScaleMode::stretch, true);
+    EXPECT_EQ(display.geometry.window.width, 1280);
+    EXPECT_EQ(display.geometry.window.height, 1024);
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(1280, 1024, fullscreenFlags), videoMode(640, 480, windowFlags)));
+    EXPECT_EQ(display.geometry.window.width, 640);
+}
+
+TEST_F(DisplayMode, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
+{
+    struct Case {
+        const char* what;
+        std::vector<Size> storm;
+        int w, h;  // where the window ends
+        bool modeSet;
+    };
+    const Case cases[] = {
+        {"alternating sizes, then a last one", {{1, 1}, {1200, 900}, {1, 1}, {1200, 900}, {700, 500}}, 700, 500, true},
+        {"sizes below 1 are ignored", {{900, 700}, {0, 0}, {-3, 400}, {500, 0}}, 900, 700, true},
+        {"nothing but sizes below 1", {{0, 0}, {0, 300}}, 640, 480, false},
+        {"above the viewport limit, clamped to it", {{33000, 33000}}, 16384, 16384, true},
+        {"each way on its own", {{20000, 300}}, 16384, 300, true},
+    };
+    for (const Case& c : cases) {
+        reset();
+        open({320, 200});
+        EXPECT_EQ(drain(c.storm), c.modeSet ? ModeChange::resized : ModeChange::none) << c.what;
+        std::vector<std::string> modes = {videoMode(640, 480, windowFlags)};
+        if (c.modeSet)
+            modes.push_back(videoMode(c.w, c.h, windowFlags));
+        EXPECT_EQ(modesSet(), modes) << c.what;
+        // The pointer maps by the last size: its last pixel, then past its edge.
+        EXPECT_EQ(gamePixel(c.w - 1, c.h - 1).x, 319) << c.what;
+        EXPECT_EQ(gamePixel(c.w - 1, c.h - 1).y, 199) << c.what;
+        EXPECT_EQ(gamePixel(c.w + 40, 0).x, 319) << c.what;
+        EXPECT_EQ(display.geometry.window.width, c.w) << c.what;
+        EXPECT_EQ(display.geometry.window.height, c.h) << c.what;
+    }
+}
+
+TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
+{
+    open({320, 200});
+    // One drain every 10 ms, as the frame loop drains.
+    const std::vector<std::vector<Size>> drains = {
+        {{1, 1}}, {{1200, 900}}, {{1, 1}}, {{1200, 900}, {700, 500}},
+    };
+    for (const auto& resizes : drains) {
+        drain(resizes);
+        fakeSdl().ticks += 10;
+    }
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)));
+    // Meanwhile the geometry already follows the last size, for drawing and the pointer.
+    EXPECT_EQ(display.geometry.window.width, 700);
+    EXPECT_EQ(gamePixel(699, 0).x, 319);
+    // The mode follows 100 ms after the last resize, not before.
+    while (fakeSdl().ticks < 30 + resizeSettleMs) {
+        EXPECT_EQ(drain({}), ModeChange::none) << "at " << fakeSdl().ticks << " ms";
+        fakeSdl().ticks += 10;
+    }
+    EXPECT_EQ(drain({}), ModeChange::resized);
+    EXPECT_EQ(modesSet().back(), videoMode(700, 500, windowFlags));
+    // A new burst, long after, is followed at once.
+    fakeSdl().ticks += 1000;
+    EXPECT_EQ(drain({{800, 600}}), ModeChange::resized);
+    EXPECT_EQ(modesSet().back(), videoMode(800, 600, windowFlags));
+}
+
+TEST_F(DisplayMode, AspectScalePlacesThePictureBetweenBars)
+{
+    open({320, 200}, ScaleMode::aspect);
+    drain({{1000, 500}});
+    // 4:3 in 1000 x 500: 666 x 500 at x 167.
+    const Rect picture = display.geometry.picture;
+    EXPECT_EQ(picture.x, 167);
+    EXPECT_EQ(picture.width, 666);
+    EXPECT_EQ(picture.height, 500);
+    EXPECT_EQ(gamePixel(20, 250).x, 0);
+}
+
+}  // namespace
