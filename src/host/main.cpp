@@ -226,6 +226,9 @@ int refuseToPlay(GameStub& game, const std::string& line)
     stopGame(game);
     SDL_Quit();
     logLine("%s", line.c_str());
+#ifdef __EMSCRIPTEN__
+    endInPage(1);
+#endif
     return 1;
 }
 

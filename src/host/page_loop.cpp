@@ -19,7 +19,7 @@ void pageFrame(void* state)
     if (loop->step())
         return;
     emscripten_cancel_main_loop();
-    exit(loop->end());
+    endInPage(loop->end());
 }
 
 }  // namespace
@@ -31,5 +31,11 @@ void runInPage(std::function<bool()> step, std::function<int()> end)
     // 0 frames a second: the browser's animation frames pace the loop. The last 1 leaves
     // main here, with its stack kept, instead of going on past the call.
     emscripten_set_main_loop_arg(pageFrame, loop, 0, 1);
+    abort();
+}
+
+void endInPage(int status)
+{
+    emscripten_force_exit(status);
     abort();
 }

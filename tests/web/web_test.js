@@ -252,7 +252,8 @@ check("a band that changes re-sends that band alone", async (browser, server) =>
   // texture (512 texels wide: WebGL 1 gives the host no textures of other sizes).
   assert.deepStrictEqual(uploads, [{ x: 0, y: 96, width: 512, height: 8 }], JSON.stringify(uploads));
   const box = await canvasBox(page);
-  const [band, beside] = await coloursAt(page, [pagePoint(box, 120, 100), pagePoint(box, 40, 100)]);
+  // Beside the band, off the block edge at row 100, where a filtered picture blends rows.
+  const [band, beside] = await coloursAt(page, [pagePoint(box, 120, 100), pagePoint(box, 40, 102)]);
   assert.deepStrictEqual(band, screenColour(testColours[16]));
   assert.deepStrictEqual(beside, screenColour(testColours[8]));
   await page.close();
@@ -399,7 +400,6 @@ check("the best score and theme survive a reload", async (browser, server) => {
   await new Promise((done) => setTimeout(done, 300));
   await page.keyboard.press("Escape");
   await waitFor(page, "the end", () => document.body.dataset.ended !== undefined);
-  console.log(await page.evaluate(() => { const walk = (p) => { const st = Module.FS.stat(p); if (!Module.FS.isDir(st.mode)) return [p + " " + st.size]; return [].concat(...Module.FS.readdir(p).filter((n) => n !== "." && n !== "..").map((n) => walk(p + "/" + n))); }; return walk("/home/web_user"); }));
   await waitFor(page, "the files stored", () => !Module.tessivalStorage.busy);
   const kept = await page.evaluate((p) => Module.FS.readFile(p, { encoding: "utf8" }), statePath);
   assert.match(kept, /\nbest \d+\ntheme tide/);
@@ -437,7 +437,8 @@ check("F12 downloads the frame as a PNG", async (browser, server) => {
 check("without WebGL the page says so", async (browser, server) => {
   const bare = await launch(["--disable-webgl", "--disable-3d-apis"]);
   try {
-    const page = await openPage(bare, server, { environment: recorder });
+    // With sound open, as the bundled game has it: the end must reach the page all the same.
+    const page = await openPage(bare, server, { environment: Object.assign({ RECORDER_AUDIO: "pattern" }, recorder) });
     await waitFor(page, "the end", () => document.body.dataset.ended !== undefined);
     assert.strictEqual(await page.evaluate(() => document.body.dataset.ended), "1");
     assert.match(await page.$eval("#messages", (e) => e.textContent), /no WebGL/);
@@ -493,7 +494,7 @@ async function main() {
         console.log("ok   " + name + " (" + (Date.now() - started) + " ms)");
       } catch (error) {
         ++failed;
-        console.log("FAIL " + name + "\n     " + String(error && error.stack || error).split("\n").slice(0, 6).join("\n     "));
+        console.log("FAIL " + name + "\n     " + String(error && error.stack || error).split("\n").slice(0, 16).join("\n     "));
       }
     }
   } finally {
