@@ -17,7 +17,7 @@ const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
-const { serve } = require("./serve");
+const { serve } = require("../../scripts/serve-web");
 
 const dist = path.resolve(process.env.TESSIVAL_WEB_DIST || path.join(__dirname, "..", "..", "dist", "web"));
 const waitLimit = 20000;  // ms for any one thing to happen

@@ -1,6 +1,6 @@
-// serve.js: a static file server for the web build on 127.0.0.1, on a free port.
+// serve-web.js: a static file server for the web build on 127.0.0.1, on a free port.
 //
-// As a program (scripts/run --web): node serve.js FOLDER prints the page's URL and serves
+// As a program (scripts/run --web): node scripts/serve-web.js FOLDER prints the page's URL and serves
 // until it is stopped (Ctrl-C). As a module (the web tests): serve(folder) resolves to
 // { url, close }. Only GET and HEAD, only files inside the folder (no listing, nothing
 // reached through "..", no hidden files), and only on the loopback address.
@@ -78,7 +78,7 @@ module.exports = { serve };
 if (require.main === module) {
   const folder = process.argv[2];
   if (!folder || !fs.existsSync(path.join(folder, "index.html"))) {
-    console.error("serve: usage: node serve.js FOLDER (a folder with an index.html)");
+    console.error("serve-web: usage: node serve-web.js FOLDER (a folder with an index.html)");
     process.exit(2);
   }
   serve(folder).then(function (server) {
@@ -89,7 +89,7 @@ if (require.main === module) {
     process.on("SIGINT", stop);
     process.on("SIGTERM", stop);
   }, function (error) {
-    console.error("serve: " + error.message);
+    console.error("serve-web: " + error.message);
     process.exit(1);
   });
 }
