@@ -1,6 +1,6 @@
 // The window's video modes over a run, against the SDL stand-in: the opening size and its fit
-// to the desktop, fullscreen at the desktop's size, resizes within one drain and in bursts,
-// and the geometry that follows each.
+// to the desktop (or a web page's size, unfitted), fullscreen at the desktop's size, resizes within one drain and in
+// bursts, and the geometry that follows each.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -93,6 +93,28 @@ TEST_F(DisplayMode, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoe
     }
 }
 
+TEST_F(DisplayMode, PageSizeIsTheWindowAsItStandsWithNoFitToTheDesktop)
+{
+    struct Case {
+        int pageW, pageH;  // 0 x 0: no page
+        int windowW, windowH;
+    } cases[] = {
+        {800, 450, 800, 450},      // wider than 4:3: kept
+        {300, 150, 300, 150},      // the desktop SDL reports on a page is the canvas itself
+        {2000, 1600, 2000, 1600},  // larger than that desktop: not fitted into it
+        {0, 0, 200, 150},          // no page: the opening window fitted to that desktop
+    };
+    for (const Case& c : cases) {
+        reset();
+        fakeSdl().desktopWidth = 300;
+        fakeSdl().desktopHeight = 150;
+        ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, Size{c.pageW, c.pageH}));
+        EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.windowW, c.windowH, windowFlags))) << c.pageW;
+        EXPECT_EQ(display.geometry.window.width, c.windowW);
+        EXPECT_EQ(display.geometry.window.height, c.windowH);
+    }
+}
+
 TEST_F(DisplayMode, FullscreenSettingStartsAtTheDesktopSizeAndLeavesForTheOpeningWindow)
 {
     open({320, 200}, ScaleMode::stretch, true);
@@ -141,7 +163,10 @@ TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
     open({320, 200});
     // One drain every 10 ms, as the frame loop drains.
     const std::vector<std::vector<Size>> drains = {
-        {{1, 1}}, {{1200, 900}}, {{1, 1}}, {{1200, 900}, {700, 500}},
+        {{1, 1}},
+        {{1200, 900}},
+        {{1, 1}},
+        {{1200, 900}, {700, 500}},
     };
     for (const auto& resizes : drains) {
         drain(resizes);
