@@ -16,7 +16,8 @@ add_library(tessival_gl INTERFACE)
 
 set(tessivalWebDir ${PROJECT_SOURCE_DIR}/src/platform/web)
 
-# A game module for the web: a side module that takes libc and libc++ from the host. 64-bit
+# A game module for the web: a side module that takes libc and libc++ from the host (the SDK's
+# tessival_add_game does the same for modules built outside this tree). 64-bit
 # integers cross between the modules as BigInts, as every current browser passes them;
 # without it each module would need the runtime's own helpers for them as well.
 function(tessival_web_module target)
@@ -25,15 +26,21 @@ function(tessival_web_module target)
 endfunction()
 
 # The host: links the modules given into the page's file system, each at the path given
-# after its target (tessival_web_host(tessival TARGET PATH ...)).
+# after it (tessival_web_host(tessival MODULE PATH ...)); a module is a target of this build
+# or a side module file built elsewhere.
 function(tessival_web_host host)
     set(preload)
     set(args ${ARGN})
     while(args)
         list(POP_FRONT args module path)
-        list(APPEND preload "SHELL:--preload-file $<TARGET_FILE:${module}>@${path}")
-        add_dependencies(${host} ${module})
-        set_property(TARGET ${host} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${module}>)
+        if(TARGET ${module})
+            add_dependencies(${host} ${module})
+            set(module $<TARGET_FILE:${module}>)
+        elseif(NOT EXISTS ${module})
+            message(FATAL_ERROR "no game module ${module}")
+        endif()
+        list(APPEND preload "SHELL:--preload-file ${module}@${path}")
+        set_property(TARGET ${host} APPEND PROPERTY LINK_DEPENDS ${module})
     endwhile()
     # The exported set as emcc reads it: C names with their leading underscore, no comments.
     set(list ${tessivalWebDir}/module_exports.txt)

@@ -233,6 +233,8 @@ check("the picture's colours are exact at the test game's blocks", async (browse
   const wrong = seen.map((c, i) => ({ at: points[i], seen: c, expected: expected[i] }))
     .filter((s) => s.seen.join() !== s.expected.join());
   assert.deepStrictEqual(wrong, [], JSON.stringify(wrong.slice(0, 6)));
+  // A run with nothing wrong says nothing to the player.
+  assert.strictEqual(await page.$eval("#messages", (e) => e.textContent), "");
   await page.close();
 });
 
