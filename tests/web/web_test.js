@@ -84,8 +84,13 @@ async function closeBrowser(browser) {
 
 // Runs in the page before anything of its own: the host's environment, and hooks that count
 // what reaches WebGL.
-function pageHooks(environment) {
+function pageHooks(environment, refuseStorage) {
   window.tessivalEnvironment = environment;
+  // As a browser does whose user has blocked the site's storage.
+  if (refuseStorage)
+    IDBFactory.prototype.open = function () {
+      throw new DOMException("The user denied permission to access the database.", "SecurityError");
+    };
   const probe = (window.tessivalProbe = { subImages: [], firstDraw: null });
   const proto = WebGLRenderingContext.prototype;
   const texSubImage2D = proto.texSubImage2D;
@@ -110,7 +115,7 @@ async function openPage(browser, server, options) {
   page.on("console", (message) => page.consoleLines.push(message.text()));
   page.on("pageerror", (error) => page.consoleLines.push("pageerror: " + error.message));
   await page.setViewport({ width: options.width || 800, height: options.height || 600 });
-  await page.evaluateOnNewDocument(pageHooks, options.environment || {});
+  await page.evaluateOnNewDocument(pageHooks, options.environment || {}, options.refuseStorage || false);
   await page.goto(server.url + (options.query || ""), { waitUntil: "load" });
   return page;
 }
@@ -409,6 +414,15 @@ check("the best score and theme survive a reload", async (browser, server) => {
   await waitFor(page, "the bundled game's first frame", () => window.tessivalProbe.firstDraw !== null);
   const after = await page.evaluate((p) => Module.FS.readFile(p, { encoding: "utf8" }), statePath);
   assert.strictEqual(after, kept);
+  await page.close();
+});
+
+check("refused storage gets a line and the game plays with files that last as long as the page", async (browser, server) => {
+  const page = await openPage(browser, server, { environment: recorder, refuseStorage: true });
+  await waitForPlay(page);
+  await moreTicks(page, 3);
+  assert.match(await page.$eval("#messages", (e) => e.textContent),
+               /^tessival: the browser's storage cannot be read \(SecurityError: The user denied permission to access the database\.\): the game starts afresh/);
   await page.close();
 });
 
