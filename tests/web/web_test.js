@@ -18,6 +18,7 @@ const path = require("path");
 const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 const { serve } = require("../../scripts/serve-web");
+const { problems: moduleProblems } = require("../../scripts/check-web-module");
 
 const dist = path.resolve(process.env.TESSIVAL_WEB_DIST || path.join(__dirname, "..", "..", "dist", "web"));
 const waitLimit = 20000;  // ms for any one thing to happen
@@ -201,23 +202,14 @@ function check(name, body) {
 }
 
 check("every module in the page needs only the runtime the host exports", async () => {
-  const listed = new Set(fs.readFileSync(path.join(__dirname, "..", "..", "src", "platform", "web", "module_exports.txt"), "utf8")
-    .split("\n").filter((line) => line && !line.startsWith("#")));
   // The page's files, from the bundle's table of contents in tessival.js.
   const script = fs.readFileSync(path.join(dist, "tessival.js"), "utf8");
   const table = JSON.parse(/loadPackage\((\{"files":.*?\})\)/.exec(script)[1]);
   const data = fs.readFileSync(path.join(dist, "tessival.data"));
-  const runtime = new Set(["memory", "__indirect_function_table", "__memory_base", "__table_base", "__stack_pointer"]);
   const modules = table.files.filter((f) => f.filename.endsWith(".so"));
   assert.deepStrictEqual(modules.map((f) => f.filename).sort(), ["/test-modules/recorder/tessival.so", "/tessival.so"].sort());
-  for (const file of modules) {
-    const wasm = new WebAssembly.Module(data.subarray(file.start, file.end));
-    const own = new Set(WebAssembly.Module.exports(wasm).map((e) => e.name));
-    const missing = WebAssembly.Module.imports(wasm)
-      .filter((i) => !runtime.has(i.name) && !own.has(i.name) && !listed.has(i.name))
-      .map((i) => i.module + "." + i.name);
-    assert.deepStrictEqual(missing, [], file.filename + " needs what the host does not export");
-  }
+  for (const file of modules)
+    assert.deepStrictEqual(moduleProblems(data.subarray(file.start, file.end)), [], file.filename);
 });
 
 check("the picture's colours are exact at the test game's blocks", async (browser, server) => {
