@@ -7,7 +7,7 @@
 // read back from screenshots of the canvas; texture uploads are counted by wrapping WebGL's
 // texSubImage2D in the page. Ends with "N passed, N failed"; the status is 1 on any failure.
 //
-// Settings: TESSIVAL_WEB_DIST (the folder, default dist/web), TESSIVAL_CHROMIUM (the browser,
+// Settings: TESSIVAL_WEB_DIST (the folder, default dist/web-test), TESSIVAL_CHROMIUM (the browser,
 // default chromium on PATH). TESSIVAL_WEB_BENCH=1 prints the load-to-first-frame times and the
 // bundle's gzipped size instead of testing (scripts/bench).
 "use strict";
@@ -20,7 +20,10 @@ const puppeteer = require("puppeteer-core");
 const { serve } = require("../../scripts/serve-web");
 const { problems: moduleProblems } = require("../../scripts/check-web-module");
 
-const dist = path.resolve(process.env.TESSIVAL_WEB_DIST || path.join(__dirname, "..", "..", "dist", "web"));
+// The test page: dist/web with the recording test games in its files; the measurements take
+// the page as shipped.
+const dist = path.resolve(process.env.TESSIVAL_WEB_DIST ||
+  path.join(__dirname, "..", "..", "dist", process.env.TESSIVAL_WEB_BENCH === "1" ? "web" : "web-test"));
 const waitLimit = 20000;  // ms for any one thing to happen
 const recorder = { LD_LIBRARY_PATH: "/test-modules/recorder" };
 
@@ -207,7 +210,9 @@ check("every module in the page needs only the runtime the host exports", async 
   const table = JSON.parse(/loadPackage\((\{"files":.*?\})\)/.exec(script)[1]);
   const data = fs.readFileSync(path.join(dist, "tessival.data"));
   const modules = table.files.filter((f) => f.filename.endsWith(".so"));
-  assert.deepStrictEqual(modules.map((f) => f.filename).sort(), ["/test-modules/recorder/tessival.so", "/tessival.so"].sort());
+  assert.deepStrictEqual(modules.map((f) => f.filename).sort(),
+                         ["/tessival.so", "/test-modules/no-creator/tessival.so", "/test-modules/null-creator/tessival.so",
+                          "/test-modules/recorder/tessival.so"]);
   for (const file of modules)
     assert.deepStrictEqual(moduleProblems(data.subarray(file.start, file.end)), [], file.filename);
 });
@@ -441,6 +446,19 @@ check("F12 downloads the frame as a PNG", async (browser, server) => {
   fs.rmSync(folder, { recursive: true, force: true });
   await page.close();
 });
+
+const moduleCases = [
+  { folder: "no-creator", says: /^tessival: the game module tessival\.so has no GameStub_create: .*GameStub_create/ },
+  { folder: "null-creator", says: /^tessival: GameStub_create in tessival\.so returned no game$/m },
+];
+for (const moduleCase of moduleCases)
+  check("a module from " + moduleCase.folder + " gets its line in the page and the end", async (browser, server) => {
+    const page = await openPage(browser, server, { environment: { LD_LIBRARY_PATH: "/test-modules/" + moduleCase.folder } });
+    await waitFor(page, "the end", () => document.body.dataset.ended !== undefined);
+    assert.strictEqual(await page.evaluate(() => document.body.dataset.ended), "1");
+    assert.match(await page.$eval("#messages", (e) => e.textContent), moduleCase.says);
+    await page.close();
+  });
 
 check("without WebGL the page says so", async (browser, server) => {
   const bare = await launch(["--disable-webgl", "--disable-3d-apis"]);
