@@ -71,7 +71,7 @@ std::vector<Rgb> renderCrop()
 {
     std::vector<uint8_t> pixels(frameWidth * frameHeight);
     Frame frame{pixels.data(), frameWidth, frameHeight};
-    drawScene(iconState(), frame, false);
+    drawScene(iconState(), frame, false, false);
     uint8_t palette[paletteBytes];
     buildPalette(0, fullBrightness, 0, palette);
     auto widen = [](uint8_t six) { return static_cast<float>((six << 2) | (six >> 4)); };

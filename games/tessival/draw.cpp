@@ -164,31 +164,57 @@ bool blinkOn(const GameState& state) {
     return (state.phaseSteps / blinkSteps) % 2 == 0;
 }
 
-void drawTitle(const GameState& state, Frame& frame) {
-    drawCentredText(frame, 30, "TESSIVAL", Ink::accent, Ink::shadow, 4);
-    drawCentredText(frame, 66, "KEEP THE LANTERN LIT", Ink::text, Ink::shadow, 1);
-    // One line for each thing a beginner must find out; the hues shown beside their line.
-    constexpr const char* lines[] = {
+// What the title tells a beginner, with the mouse and keys or with a pad's buttons (the
+// host's default map: A south, B east, X west, Y north, LB and RB the shoulders).
+struct TitleText {
+    const char* lines[5];
+    const char* start;
+    const char* themeAndQuit;  // %s: the theme's name
+};
+
+constexpr TitleText keyboardTitle = {
+    {
         "AIM WITH THE MOUSE, LEFT BUTTON FIRES",
         "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
         "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE",
         "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
         "P PAUSES   M MUTES",
-    };
+    },
+    "PRESS RETURN TO START",
+    "THEME %s (SPACE)   ESC QUITS",
+};
+
+constexpr TitleText padTitle = {
+    {
+        "AIM WITH THE STICK OR D-PAD, A FIRES",
+        "B OR RB CHANGES THE LANTERN'S HUE",
+        "X: A FLARE POPS ALL WISPS OF YOUR HUE",
+        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
+        "Y PAUSES   LB MUTES",
+    },
+    "PRESS START",
+    "THEME %s (X)   BACK QUITS",
+};
+
+void drawTitle(const GameState& state, Frame& frame, bool pad) {
+    const TitleText& title = pad ? padTitle : keyboardTitle;
+    drawCentredText(frame, 30, "TESSIVAL", Ink::accent, Ink::shadow, 4);
+    drawCentredText(frame, 66, "KEEP THE LANTERN LIT", Ink::text, Ink::shadow, 1);
+    // One line for each thing a beginner must find out; the hues shown beside their line.
     int y = 82;
-    for (const char* line : lines) {
+    for (const char* line : title.lines) {
         drawCentredText(frame, y, line, Ink::text, Ink::shadow, 1);
         y += 10;
     }
-    const int hueLineEnd = (frame.width + textWidth(lines[1], 1)) / 2;
+    const int hueLineEnd = (frame.width + textWidth(title.lines[1], 1)) / 2;
     for (int hue = 0; hue < hueCount; ++hue) {
         fillDisc(frame, hueLineEnd + 6 + hue * 7, 95, 2, Ink::hue(hue, 5));
     }
     if (blinkOn(state)) {
-        drawCentredText(frame, 138, "PRESS RETURN TO START", Ink::accent, Ink::shadow, 1);
+        drawCentredText(frame, 138, title.start, Ink::accent, Ink::shadow, 1);
     }
     char text[48];
-    std::snprintf(text, sizeof text, "THEME %s (SPACE)   ESC QUITS", themeName(state.theme));
+    std::snprintf(text, sizeof text, title.themeAndQuit, themeName(state.theme));
     drawCentredText(frame, 151, text, Ink::text, Ink::shadow, 1);
     std::snprintf(text, sizeof text, "BEST %d", state.best);
     drawCentredText(frame, 190, text, Ink::text, Ink::shadow, 1);
@@ -243,7 +269,7 @@ void drawNotice(const GameState& state, Frame& frame) {
 
 }  // namespace
 
-void drawScene(const GameState& state, Frame& frame, bool demo) {
+void drawScene(const GameState& state, Frame& frame, bool demo, bool pad) {
     drawSky(frame);
     drawStars(frame);
     drawAurora(frame);
@@ -264,7 +290,7 @@ void drawScene(const GameState& state, Frame& frame, bool demo) {
     }
     switch (state.phase) {
     case Phase::Title:
-        drawTitle(state, frame);
+        drawTitle(state, frame, pad);
         break;
     case Phase::Paused:
         drawPaused(frame);

@@ -8,6 +8,8 @@
 #include "rules.h"
 
 // demo: the game plays itself, so its aim is drawn as a sight (the host's cursor is not).
-void drawScene(const GameState& state, Frame& frame, bool demo);
+// pad: the host has a game pad open, so the title names its buttons instead of the mouse's
+// and the keys.
+void drawScene(const GameState& state, Frame& frame, bool demo, bool pad);
 
 #endif

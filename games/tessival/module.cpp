@@ -147,8 +147,13 @@ public:
         updateSound();
         updatePalette();
         Frame frame{pixels, frameWidth, frameHeight};
-        drawScene(state, frame, demo());
+        drawScene(state, frame, demo(), padOpen);
         cursorVisible = aiming(state) && !demo();
+    }
+
+    // From the host, through GameStub_gamepad.
+    void gamepad(bool open) {
+        padOpen = open;
     }
 
 private:
@@ -275,6 +280,7 @@ private:
     bool played = false;
     bool warnedKeep = false;
     Phase lastPhase = Phase::Title;
+    bool padOpen = false;
 };
 
 // The one game object the module hands out; it lives as long as the module is loaded.
@@ -284,6 +290,11 @@ TessivalGame game;
 
 GAMESTUB_EXPORT GameStub* GameStub_create() {
     return &game;
+}
+
+// The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.
+GAMESTUB_EXPORT void GameStub_gamepad(int open) {
+    game.gamepad(open != 0);
 }
 
 // The game's part of "tessival --help".

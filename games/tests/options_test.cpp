@@ -2,6 +2,7 @@
 // and cycling, the font, and that every screen is drawn in colours the palette defines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,13 +145,44 @@ TEST(Draw, EveryScreenIsDrawnInColoursThePaletteDefines) {
     for (int theme = 0; theme < themeCount; ++theme) {
         buildPalette(theme, fullBrightness, 0, palette);
         for (const GameState& screen : screens) {
-            Frame frame{pixels.data(), frameWidth, frameHeight};
-            drawScene(screen, frame, false);
-            for (uint8_t index : pixels) {
-                const uint8_t* rgb = palette + index * 3;
-                ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0)
-                    << "index " << int(index) << " in phase " << static_cast<int>(screen.phase) << ", theme " << theme;
+            for (bool pad : {false, true}) {
+                Frame frame{pixels.data(), frameWidth, frameHeight};
+                drawScene(screen, frame, false, pad);
+                for (uint8_t index : pixels) {
+                    const uint8_t* rgb = palette + index * 3;
+                    ASSERT_NE(rgb[0] + rgb[1] + rgb[2], 0) << "index " << int(index) << " in phase "
+                                                           << static_cast<int>(screen.phase) << ", theme " << theme;
+                }
             }
+        }
+    }
+}
+
+// With a pad open the title's lines of controls name its buttons; the rest of the picture,
+// and every other screen, is the same.
+TEST(Draw, TheTitleNamesThePadsButtonsWhenThereIsOne) {
+    GameState title;
+    startTitle(title, 11, 0);
+    GameState play = title;
+    pressReturn(play);
+    for (const GameState& state : {title, play}) {
+        std::vector<uint8_t> keys(frameWidth * frameHeight), pad(frameWidth * frameHeight);
+        Frame keysFrame{keys.data(), frameWidth, frameHeight};
+        Frame padFrame{pad.data(), frameWidth, frameHeight};
+        drawScene(state, keysFrame, false, false);
+        drawScene(state, padFrame, false, true);
+        int differentRows = 0;
+        for (int y = 0; y < frameHeight; ++y) {
+            const bool same = std::equal(keys.begin() + y * frameWidth, keys.begin() + (y + 1) * frameWidth,
+                                         pad.begin() + y * frameWidth);
+            // The lines of controls, the start line and the theme line: rows 80 to 160.
+            if (!same && (y < 80 || y > 160 || state.phase != Phase::Title)) {
+                ADD_FAILURE() << "row " << y << " differs in phase " << static_cast<int>(state.phase);
+            }
+            differentRows += same ? 0 : 1;
+        }
+        if (state.phase == Phase::Title) {
+            EXPECT_GT(differentRows, 40);
         }
     }
 }

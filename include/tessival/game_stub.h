@@ -1,7 +1,8 @@
 // game_stub.h: everything that crosses between the Tessival host and a game module.
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
-// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage is an optional second export.
+// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage and GameStub_gamepad are
+// optional exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
 // frame isDone, any input and mouseMove, tick; shutdown last.
@@ -17,7 +18,8 @@
 // or kept in shape as the player's settings say) and the pointer always reaches the game in
 // frame pixels.
 //
-// Threads. init, every GameStub call and GameStub_usage come from the host's main thread.
+// Threads. init, every GameStub call, GameStub_usage and GameStub_gamepad come from the host's
+// main thread.
 // Only the audio callback runs on SDL's audio thread: it may start before the first tick and
 // has stopped for good before shutdown is called.
 #ifndef TESSIVAL_GAME_STUB_H
@@ -135,6 +137,15 @@ typedef GameStub* (*GameStubCreateFn)();
 // without it, or returning null or "", plays as ever; --help then says that the game
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
+
+// Optional: told when the host opens a game pad or loses it, exported as
+//     GAMESTUB_EXPORT void GameStub_gamepad(int open);
+// open is 1 when a pad has been opened (its stick and d-pad then move the pointer and its
+// buttons give input codes, as mouse and keys do), 0 when it is gone; the host plays on
+// either way. Called from the host's main thread, after init and between frames, never
+// twice in a row with the same value; no call at all while there is no pad. A game may use it
+// to name the pad's buttons instead of the keys. A module without it plays as ever.
+typedef void (*GameStubGamepadFn)(int open);
 
 #if defined(_WIN32)
 #define GAMESTUB_EXPORT extern "C" __declspec(dllexport)

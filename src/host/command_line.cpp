@@ -67,6 +67,24 @@ constexpr const char* keysText =
     "Closing the window ends the game.\n"
     "\n";
 
+// The game pad's part: how it plays, its default map and its keys, together.
+constexpr const char* padText =
+    "A game pad (the first one found, looked for again every 2 s) moves the pointer with its\n"
+    "left stick and its d-pad, and its buttons give the game's keys and mouse buttons:\n"
+    "  0 south (A): mouse_left    1 east (B): mouse_right    2 west (X): space\n"
+    "  3 north (Y): p             4 left shoulder: m         5 right shoulder: mouse_right\n"
+    "  6 back: escape             7 start: return            8 and up: none\n"
+    "Its settings keys, each with a TESSIVAL_ variable of its name in capitals:\n"
+    "  gamepad = auto | off | N   the first pad found, none, or the Nth (from 1)\n"
+    "  pad_speed = WIDTHS         frame widths a second at full tilt (default 0.83)\n"
+    "  pad_deadzone = SHARE       of the stick's travel that moves nothing (default 0.15, or 15%)\n"
+    "  pad_button_N = NAME        what button N gives (0 to 31)\n"
+    "  pad_axis_N = NAME          axis N (0 to 15) as a button past half its travel, for a\n"
+    "                             trigger (Linux: 2 left, 5 right; Windows: 2 for both);\n"
+    "                             a mapped axis 0 or 1 no longer moves the pointer\n"
+    "  NAME: mouse_left, mouse_right, escape, space, return, p, m or none\n"
+    "\n";
+
 constexpr const char* variablesText =
     "  SDL_VIDEODRIVER       the SDL video driver (by default the window system's own)\n"
     "  SDL_AUDIODRIVER       the SDL audio driver (dummy: silence)\n"
@@ -136,6 +154,7 @@ std::string helpText(const GameUsage& game)
     std::string help = usageIntro;
     help += moduleSearch;
     help += keysText;
+    help += padText;
     help += "Environment:\n";
     help += libraryPathLine;
     help += variablesText;

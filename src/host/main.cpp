@@ -19,6 +19,7 @@
 #include "host/display_mode.h"
 #include "host/error_box.h"
 #include "host/frame_check.h"
+#include "host/gamepad.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/screenshot.h"
@@ -117,6 +118,7 @@ struct Loop {
     Screen& screen;
     const Settings& settings;
     HostKeys keys;
+    Gamepad pad;
     bool windowLost = false;
 };
 
@@ -144,8 +146,13 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    Point padPointer;
+    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+        loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (padEvent(loop.pad, event, loop.display.geometry, game))
+            continue;
         switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: handleKey(game, video, loop, event.key); break;
@@ -194,9 +201,11 @@ void stopGame(GameStub& game)
 // Runs the frame loop and shuts the game down; false when the loop ended because the window
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
 // their GL context still exists. A stop signal ends the loop as a closed window does.
-bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen)
+bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
+              GameStubGamepadFn padNotice)
 {
     Loop loop{display, screen, settings};
+    padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     const auto finish = [&] {
@@ -207,15 +216,22 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
     };
 #ifdef __EMSCRIPTEN__
     // Never returns: the page calls the same step, and the end runs in the step that ends it.
-    runInPage([&] { return runFrame(game, video, loop); },
-              [&] {
-                  const bool played = finish();
-                  SDL_Quit();
-                  return played ? 0 : 1;
-              });
+    // The pads are looked for after a step as in the desktop's pause.
+    runInPage(
+        [&] {
+            if (!runFrame(game, video, loop))
+                return false;
+            padScan(loop.pad, SDL_GetTicks(), game);
+            return true;
+        },
+        [&] {
+            const bool played = finish();
+            SDL_Quit();
+            return played ? 0 : 1;
+        });
 #endif
     while (stopSignal() == 0 && runFrame(game, video, loop))
-        SDL_Delay(framePauseMs);
+        SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
     return finish();
 }
 
@@ -282,7 +298,8 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const bool played = playGame(settings, *game, video, display, screen);
+    const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, padNotice);
     SDL_Quit();
     return played ? 0 : 1;
 }

@@ -135,6 +135,9 @@ std::string applyLine(Settings& settings, const std::string& rawLine)
         return quoted(line) + " is not of the form key = value";
     const std::string name = trimmed(line.substr(0, equals));
     const Key* key = findKey(name);
+    std::string padProblem;
+    if (!key && applyPadSetting(settings.pad, lowerCase(name), trimmed(line.substr(equals + 1)), &padProblem))
+        return padProblem.empty() ? padProblem : lowerCase(name) + ": " + padProblem;
     if (!key)
         return "unknown key " + quoted(name);
     const std::string problem = key->set(settings, trimmed(line.substr(equals + 1)));
@@ -169,6 +172,9 @@ void applyVariable(Settings& settings, const std::string& name, const std::strin
             warnings.push_back(name + ": " + problem);
         return;
     }
+    std::string problem;
+    if (applyPadVariable(settings.pad, name, value, &problem) && !problem.empty())
+        warnings.push_back(name + ": " + problem);
 }
 
 // "~" or "~/..." in a folder the player wrote means their home, as it would in a shell.
@@ -207,6 +213,11 @@ Settings loadSettings()
         std::string value;
         if (readVariable(key.variable, value))
             variables.emplace_back(key.variable, value);
+    }
+    for (const std::string& name : padVariableNames()) {
+        std::string value;
+        if (readVariable(name.c_str(), value))
+            variables.emplace_back(name, value);
     }
     Settings settings = parseSettings(text, path, variables, warnings);
     settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder() : expandHome(settings.screenshots);

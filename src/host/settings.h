@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pad_settings.h"
 #include "render/picture_modes.h"
 
 struct Settings {
@@ -17,6 +18,7 @@ struct Settings {
     FilterMode filter = FilterMode::linear;
     bool fullscreen = false;
     std::string screenshots;  // the folder; loadSettings fills in the default
+    PadSettings pad;          // gamepad and the pad_* keys
 };
 
 // A variable's name and value, for each TESSIVAL_* variable that is set.

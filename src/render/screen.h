@@ -2,8 +2,8 @@
 //
 // Screen holds the game's frame as a texture (ScreenTexture), the cursor sprite, the sharp
 // filter's texture and what the GL implementation was found to allow. The host calls probe
-// once the first context exists, buildTextures before the first frame, upload and draw every frame, rebuildAfterModeChange after
-// each change of video mode, and release before the context goes. It does not set video
+// once the first context exists, buildTextures before the first frame, upload and draw every frame,
+// rebuildAfterModeChange after each change of video mode, and release before the context goes. It does not set video
 // modes, swap buffers, or decide where the picture goes (the geometry does).
 #ifndef TESSIVAL_SCREEN_H
 #define TESSIVAL_SCREEN_H
@@ -20,15 +20,15 @@ struct VideoInfo;
 
 // What the current GL implementation allows, as probe read it.
 struct ScreenCaps {
-    bool npot = false;          // textures of any size (GL_ARB_texture_non_power_of_two)
-    int32_t maxTextureSize = 0; // GL_MAX_TEXTURE_SIZE
-    Size maxViewport{0, 0};     // GL_MAX_VIEWPORT_DIMS; 0 x 0 for no known limit
+    bool npot = false;           // textures of any size (GL_ARB_texture_non_power_of_two)
+    int32_t maxTextureSize = 0;  // GL_MAX_TEXTURE_SIZE
+    Size maxViewport{0, 0};      // GL_MAX_VIEWPORT_DIMS; 0 x 0 for no known limit
 };
 
 // How much of the GL state a change of video mode may have taken with it.
 enum class ContextChange {
-    resized,  // same context, new size: only what depends on the size is made again
-    maybeNew, // the context may be a new one: every texture is made again
+    resized,   // same context, new size: only what depends on the size is made again
+    maybeNew,  // the context may be a new one: every texture is made again
 };
 
 struct Screen {

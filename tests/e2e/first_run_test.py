@@ -111,8 +111,9 @@ class RunScriptWithNoDisplay(e2e.HostTest):
         self.build = os.path.dirname(os.path.abspath(e2e.config.host))
         self.shot = os.path.join(self.build, "screenshot.png")
 
-    def run_script(self, args):
-        env = self.host_env({**NO_DISPLAY, "TESSIVAL_BUILD": self.build, "SDL_AUDIODRIVER": None})
+    def run_script(self, args, **extra_env):
+        env = self.host_env({**NO_DISPLAY, "TESSIVAL_BUILD": self.build, "SDL_AUDIODRIVER": None,
+                             **extra_env})
         result = subprocess.run([os.path.join(ROOT, "scripts", "run")] + args, env=env,
                                 cwd=self.dir, stdin=subprocess.DEVNULL,
                                 capture_output=True, timeout=RUN_LIMIT)
@@ -152,6 +153,21 @@ class RunScriptWithNoDisplay(e2e.HostTest):
                     self.assertGreater(red, blue, "the ember theme")
                 elif theme == "cool":
                     self.assertGreater(blue, red, "the tide theme")
+
+    def test_a_locale_with_a_decimal_comma_times_the_demo_the_same(self):
+        # The shell's clock reads "seconds,micros" there; taken for a number it loses the
+        # seconds, and the script then reports a length of nothing.
+        locales = os.path.join(self.dir, "locales")
+        os.mkdir(locales)
+        subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8",
+                        os.path.join(locales, "de_DE.UTF-8")], check=True, timeout=60,
+                       stdin=subprocess.DEVNULL, capture_output=True)
+        status, out, err = self.run_script(["--demo", "1"], LOCPATH=locales, LC_ALL="de_DE.UTF-8")
+        self.assertEqual(status, 0, f"output:\n{out}{err}")
+        found = re.search(r"played itself for (\d+) s \((\d+\.\d) s in all\)", out)
+        self.assertTrue(found, out)
+        self.assertEqual(int(found.group(1)), 1)
+        self.assertGreaterEqual(float(found.group(2)), 0.9)
 
     def test_a_bad_value_is_the_games_message_and_status_1(self):
         self.plant_stale_screenshot()

@@ -131,7 +131,85 @@ SDL_Event resizeEvent(int w, int h)
     return e;
 }
 
+SDL_Event joyAxisEvent(Uint8 which, Uint8 axis, Sint16 value)
+{
+    SDL_Event e = plainEvent(SDL_JOYAXISMOTION);
+    e.jaxis.which = which;
+    e.jaxis.axis = axis;
+    e.jaxis.value = value;
+    return e;
+}
+
+SDL_Event joyButtonEvent(Uint8 type, Uint8 which, Uint8 button)
+{
+    SDL_Event e = plainEvent(type);
+    e.jbutton.which = which;
+    e.jbutton.button = button;
+    e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return e;
+}
+
+SDL_Event joyHatEvent(Uint8 which, Uint8 hat, Uint8 value)
+{
+    SDL_Event e = plainEvent(SDL_JOYHATMOTION);
+    e.jhat.which = which;
+    e.jhat.hat = hat;
+    e.jhat.value = value;
+    return e;
+}
+
+namespace {
+
+// The opened pads' handles: SDL_Joystick is opaque, so any distinct addresses do.
+char joystickHandles[16];
+
+}  // namespace
+
 extern "C" {
+
+int SDL_InitSubSystem(Uint32 flags)
+{
+    log("SDL_InitSubSystem", {flags});
+    FakeSdl& sdl = fakeSdl();
+    if ((flags & SDL_INIT_JOYSTICK) && sdl.joystickInitResult == 0)
+        sdl.padsCounted = sdl.pads;
+    sdl.ticks += sdl.joystickInitMs;
+    return sdl.joystickInitResult;
+}
+
+int SDL_NumJoysticks(void)
+{
+    log("SDL_NumJoysticks");
+    return int(fakeSdl().padsCounted.size());
+}
+
+const char* SDL_JoystickName(int index)
+{
+    const FakeSdl& sdl = fakeSdl();
+    return index >= 0 && size_t(index) < sdl.padsCounted.size() ? sdl.padsCounted[index].c_str() : nullptr;
+}
+
+SDL_Joystick* SDL_JoystickOpen(int index)
+{
+    log("SDL_JoystickOpen", {index});
+    FakeSdl& sdl = fakeSdl();
+    if (index < 0 || size_t(index) >= sdl.padsCounted.size() || size_t(index) >= sizeof joystickHandles)
+        return nullptr;
+    ++sdl.openJoysticks;
+    return reinterpret_cast<SDL_Joystick*>(&joystickHandles[index]);
+}
+
+void SDL_JoystickClose(SDL_Joystick* joystick)
+{
+    log("SDL_JoystickClose", {reinterpret_cast<char*>(joystick) - joystickHandles});
+    --fakeSdl().openJoysticks;
+}
+
+int SDL_JoystickEventState(int state)
+{
+    log("SDL_JoystickEventState", {state});
+    return state;
+}
 
 int SDL_Init(Uint32 flags)
 {
@@ -148,6 +226,8 @@ int SDL_Init(Uint32 flags)
 void SDL_QuitSubSystem(Uint32 flags)
 {
     log("SDL_QuitSubSystem", {flags});
+    if (flags & SDL_INIT_JOYSTICK)
+        fakeSdl().padsCounted.clear();
 }
 
 Uint32 SDL_WasInit(Uint32 flags)

@@ -40,6 +40,11 @@ struct FakeSdl {
     std::function<void()> onDelay;               // runs inside SDL_Delay, the end of each frame
     SDL_version linked = {1, 2, 15};             // what SDL_Linked_Version reports
     std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")
+    std::vector<std::string> pads;               // plugged in now
+    std::vector<std::string> padsCounted;        // at the last start of the joystick subsystem
+    int joystickInitResult = 0;                  // of SDL_InitSubSystem(SDL_INIT_JOYSTICK)
+    int openJoysticks = 0;                       // opened and not closed
+    Uint32 joystickInitMs = 0;                   // each SDL_InitSubSystem moves ticks on by this
 };
 
 FakeSdl& fakeSdl();
@@ -50,5 +55,8 @@ SDL_Event buttonEvent(Uint8 type, Uint8 button);
 SDL_Event motionEvent(Uint16 x, Uint16 y);
 SDL_Event resizeEvent(int w, int h);
 SDL_Event plainEvent(Uint8 type);
+SDL_Event joyAxisEvent(Uint8 which, Uint8 axis, Sint16 value);
+SDL_Event joyButtonEvent(Uint8 type, Uint8 which, Uint8 button);
+SDL_Event joyHatEvent(Uint8 which, Uint8 hat, Uint8 value);
 
 #endif

@@ -21,6 +21,7 @@
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
 //   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
+// The recorder also exports GameStub_gamepad and records each call as "gamepad <open>".
 //
 // Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
 // GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
@@ -91,11 +92,21 @@ GameScript scriptFromEnvironment()
     return script;
 }
 
+RecordingGame& theGame()
+{
+    static RecordingGame game(scriptFromEnvironment());
+    return game;
+}
+
 }  // namespace
 
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
-    static RecordingGame game(scriptFromEnvironment());
-    return &game;
+    return &theGame();
+}
+
+GAMESTUB_EXPORT void GameStub_gamepad(int open)
+{
+    theGame().padNotice(open);
 }
 #endif

@@ -117,6 +117,16 @@ class DebianPackage(e2e.HostTest):
     def in_root(self, path):
         return os.path.join(package.root, path)
 
+    def test_a_second_build_gives_the_same_bytes(self):
+        # Another build folder, another time: neither may reach the package.
+        again = os.path.join(package.scratch, "again")
+        result = run([os.path.join(options.source, "scripts", "package-linux"),
+                      os.path.join(again, "build"), os.path.join(again, "dist")], limit=BUILD_LIMIT)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        second = result.stdout.strip().splitlines()[-1]
+        with open(package.deb, "rb") as a, open(second, "rb") as b:
+            self.assertTrue(a.read() == b.read(), f"{package.deb} and {second} differ")
+
     def test_control_fields(self):
         fields = {}
         for name in ("Package", "Version", "Architecture", "Section", "Priority", "Depends",
@@ -192,7 +202,7 @@ class DebianPackage(e2e.HostTest):
         result = run(["man", "--warnings", "--local-file", page],
                      env={**os.environ, "MANWIDTH": "80", "LC_ALL": "C.UTF-8"})
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        for heading in ("OPTIONS", "KEYS", "SETTINGS", "ENVIRONMENT", "FILES", "MODULE SEARCH",
+        for heading in ("OPTIONS", "KEYS", "SETTINGS", "GAME PAD", "ENVIRONMENT", "FILES", "MODULE SEARCH",
                         "EXIT STATUS"):
             self.assertIn(f"\n{heading}\n", result.stdout)
         whatis = run(["lexgrog", page])

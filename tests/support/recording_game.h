@@ -16,6 +16,7 @@
 //   callback <self|null|other> <length>     from the audio thread; userdata as received
 //   lockHeld <callbacks when locked> <callbacks before unlocking>
 //   shutdown <1 if an audio callback was running at that moment, else 0>
+//   gamepad <open>         the host opened a pad (1) or lost it (0), through padNotice
 //
 // The test picture: a grid of 4 x 4 blocks, each a quarter of the frame's width and height;
 // the block in column c and row r has palette index 1 + 4r + c, coloured from testColours.
@@ -91,6 +92,8 @@ public:
     AudioLockFn lockGiven() const { return lockFn; }
     // The byte paletteDirty points to, which the host clears once it has read the palette.
     uint8_t paletteFlag() const { return paletteDirty; }
+    // The module's GameStub_gamepad: recorded, nothing else.
+    void padNotice(int open) { record({"gamepad", std::to_string(open)}); }
     // Called on the audio thread, through the hook's callback.
     void fillSound(void* userdata, uint8_t* stream, int len);
 

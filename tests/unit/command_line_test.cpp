@@ -10,6 +10,7 @@
 #include "call_log.h"
 #include "fake_platform.h"
 #include "host/command_line.h"
+#include "host/pad_settings.h"
 
 namespace {
 
@@ -157,6 +158,24 @@ TEST_F(GameUsageFromModule, AnsweringPrintsAndStartsNothingElse)
     EXPECT_FALSE(answerHostOption(3, play));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_THAT(callLog(), ElementsAre());
+}
+
+// --help lists the pad's keys, and its default map as the map is: "N what: code" for every
+// button the map gives a code.
+TEST(HelpText, ListsThePadsKeysAndItsDefaultMap)
+{
+    const std::string help = helpText(GameUsage{"", ""});
+    for (const char* key :
+         {"gamepad = auto | off | N", "pad_speed = ", "pad_deadzone = ", "pad_button_N = ", "pad_axis_N = "})
+        EXPECT_THAT(help, HasSubstr(key));
+    const PadSettings defaults;
+    for (int button = 0; button < maxPadButtons; ++button) {
+        if (defaults.buttons[button] == noPadCode)
+            continue;
+        const std::regex entry("(^| )" + std::to_string(button) +
+                               " [^:\\n]*: " + padCodeName(defaults.buttons[button]) + "( |\\n)");
+        EXPECT_TRUE(std::regex_search(help, entry)) << "button " << button;
+    }
 }
 
 }  // namespace

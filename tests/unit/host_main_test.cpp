@@ -609,4 +609,33 @@ TEST_F(HostMain, NoModeAtAllAfterARefusalEndsTheRunWithStatusOne)
     EXPECT_EQ(callLog().back(), "unloadModule()");
 }
 
+void logPadNotice(int open)
+{
+    logCall("GameStub_gamepad(" + std::to_string(open) + ")");
+}
+
+// A pad's buttons and stick reach the game through the loop, with or without the module's
+// GameStub_gamepad, which hears of the pad before the first frame.
+TEST_F(HostMain, APadPlaysThroughTheLoop)
+{
+    for (bool exported : {true, false}) {
+        SetUp();
+        fakePlatform().gamepad = exported ? reinterpret_cast<void*>(&logPadNotice) : nullptr;
+        fakeSdl().pads = {"pad"};
+        script.doneAfterTicks = 3;
+        fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0), joyAxisEvent(0, 0, 32767)},
+                            {joyButtonEvent(SDL_JOYBUTTONUP, 0, 0)},
+                            {}};
+        EXPECT_EQ(run(), 0);
+        EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(0,1)", "game.input(0,0)"));
+        // 10 ms a frame at 320 / 1.2 game pixels a second, from the centre.
+        EXPECT_THAT(callsStartingWith("game.mouseMove"),
+                    ElementsAre("game.mouseMove(162,100)", "game.mouseMove(165,100)"));
+        if (exported) {
+            EXPECT_LT(indexOf("GameStub_gamepad(1)"), indexOf("game.tick(1)"));
+        }
+        EXPECT_EQ(callsStartingWith("GameStub_gamepad").size(), exported ? 1u : 0u);
+    }
+}
+
 }  // namespace

@@ -25,7 +25,10 @@ struct GameFrame {
     std::vector<uint8_t> palette = std::vector<uint8_t>(768, 0);
     uint8_t paletteDirty = 1;
     uint8_t cursorVisible = 1;
-    VideoInfo video() { return VideoInfo{frameW, frameH, pixels.data(), palette.data(), &paletteDirty, &cursorVisible}; }
+    VideoInfo video()
+    {
+        return VideoInfo{frameW, frameH, pixels.data(), palette.data(), &paletteDirty, &cursorVisible};
+    }
 };
 
 Geometry stretched(Size window)
@@ -106,8 +109,8 @@ TEST_F(ScreenTest, OneFrameClearsDrawsThePictureThenTheCursorOverIt)
         callLog().clear();
         screen.draw(stretched({640, 480}), FilterMode::linear, cursorVisible);
         const std::vector<std::string> expected = {
-            "glViewport(0,0,640,480)",   "glOrtho(0,640,480,0,0,1)", "glClear(GL_COLOR_BUFFER_BIT)",
-            "glBindTexture(GL_TEXTURE_2D,2)", "glEnable(GL_BLEND)", "glBindTexture(GL_TEXTURE_2D,1)",
+            "glViewport(0,0,640,480)",        "glOrtho(0,640,480,0,0,1)", "glClear(GL_COLOR_BUFFER_BIT)",
+            "glBindTexture(GL_TEXTURE_2D,2)", "glEnable(GL_BLEND)",       "glBindTexture(GL_TEXTURE_2D,1)",
         };
         const std::vector<std::string> drawn =
             linesStartingWith({"glViewport", "glOrtho", "glClear", "glBindTexture", "glEnable(GL_BLEND"});
@@ -128,8 +131,10 @@ TEST_F(ScreenTest, CursorIsKeptOnThePictureWhenTheWindowShrinksOrThePictureMoves
     } cases[] = {
         {"a smaller window", stretched({320, 240}), {600, 450}, {319, 239}},
         {"inside: untouched", stretched({640, 480}), {600, 450}, {600, 450}},
-        {"aspect bars at the left", makeGeometry(ScaleMode::aspect, {1000, 500}, {frameW, frameH}, {640, 480}),
-         {20, 250}, {167, 250}},
+        {"aspect bars at the left",
+         makeGeometry(ScaleMode::aspect, {1000, 500}, {frameW, frameH}, {640, 480}),
+         {20, 250},
+         {167, 250}},
     };
     screen.probe();
     screen.buildTextures();

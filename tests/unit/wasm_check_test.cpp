@@ -34,9 +34,8 @@ Bytes cut(Bytes bytes, size_t size)
 TEST(WasmCheck, AcceptsSideModulesAndSaysWhatIsWrongWithEverythingElse)
 {
     const std::string notSide = "a WebAssembly module that was not built as a side module (-sSIDE_MODULE=1)";
-    Bytes longName = withCustomSection("dylink.0");
     // A name length written in two LEB128 bytes (8 as 0x88 0x00).
-    longName = header;
+    Bytes longName = header;
     longName.insert(longName.end(), {0, 12, 0x88, 0x00, 'd', 'y', 'l', 'i', 'n', 'k', '.', '0', 1});
     Bytes typeFirst = header;
     typeFirst.insert(typeFirst.end(), {1, 4, 1, 0x60, 0, 0});
@@ -52,7 +51,8 @@ TEST(WasmCheck, AcceptsSideModulesAndSaysWhatIsWrongWithEverythingElse)
         {"an empty file", {}, "not a WebAssembly module"},
         {"an ELF library", elf, "not a WebAssembly module"},
         {"the magic cut short", cut(header, 6), "not a WebAssembly module"},
-        {"version 2", Bytes{0x00, 'a', 's', 'm', 0x02, 0x00, 0x00, 0x00, 0}, "a WebAssembly module of a version other than 1"},
+        {"version 2", Bytes{0x00, 'a', 's', 'm', 0x02, 0x00, 0x00, 0x00, 0},
+         "a WebAssembly module of a version other than 1"},
         {"no section at all", header, notSide},
         {"a type section first", typeFirst, notSide},
         {"another custom section first", withCustomSection("name"), notSide},
