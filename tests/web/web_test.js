@@ -88,12 +88,16 @@ async function closeBrowser(browser) {
 
 // Runs in the page before anything of its own: the host's environment, and hooks that count
 // what reaches WebGL.
-function pageHooks(environment, refuseStorage) {
+function pageHooks(environment, storageFault) {
   window.tessivalEnvironment = environment;
-  // As a browser does whose user has blocked the site's storage.
-  if (refuseStorage)
+  // As a browser does whose user has blocked the site's storage, or whose storage is full.
+  if (storageFault === "refused")
     IDBFactory.prototype.open = function () {
       throw new DOMException("The user denied permission to access the database.", "SecurityError");
+    };
+  if (storageFault === "full")
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
     };
   const probe = (window.tessivalProbe = { subImages: [], firstDraw: null });
   const proto = WebGLRenderingContext.prototype;
@@ -119,7 +123,7 @@ async function openPage(browser, server, options) {
   page.on("console", (message) => page.consoleLines.push(message.text()));
   page.on("pageerror", (error) => page.consoleLines.push("pageerror: " + error.message));
   await page.setViewport({ width: options.width || 800, height: options.height || 600 });
-  await page.evaluateOnNewDocument(pageHooks, options.environment || {}, options.refuseStorage || false);
+  await page.evaluateOnNewDocument(pageHooks, options.environment || {}, options.storageFault || null);
   await page.goto(server.url + (options.query || ""), { waitUntil: "load" });
   return page;
 }
@@ -415,11 +419,24 @@ check("the best score and theme survive a reload", async (browser, server) => {
 });
 
 check("refused storage gets a line and the game plays with files that last as long as the page", async (browser, server) => {
-  const page = await openPage(browser, server, { environment: recorder, refuseStorage: true });
+  const page = await openPage(browser, server, { environment: recorder, storageFault: "refused" });
   await waitForPlay(page);
   await moreTicks(page, 3);
   assert.match(await page.$eval("#messages", (e) => e.textContent),
                /^tessival: the browser's storage cannot be read \(SecurityError: The user denied permission to access the database\.\): the game starts afresh/);
+  await page.close();
+});
+
+check("full storage gets a line when the game's state is kept", async (browser, server) => {
+  const page = await openPage(browser, server, { storageFault: "full" });
+  await waitFor(page, "the bundled game's first frame", () => window.tessivalProbe.firstDraw !== null);
+  // A game played and left: the game writes its state file, which the browser cannot keep.
+  await page.keyboard.press("Enter");
+  await new Promise((done) => setTimeout(done, 300));
+  await page.keyboard.press("Escape");
+  await waitFor(page, "the line", () => document.getElementById("messages").textContent.includes("refused to keep"));
+  assert.match(await page.$eval("#messages", (e) => e.textContent),
+               /^tessival: the browser refused to keep the game's files \(QuotaExceededError: The quota has been exceeded\.\): the best score and the settings last only until the page closes$/m);
   await page.close();
 });
 
