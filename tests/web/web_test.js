@@ -343,6 +343,8 @@ check("the audio callback runs at about 22050 samples a second", async (browser,
   assert.ok(rate > 22050 * 0.8 && rate < 22050 * 1.2, "callbacks asked for " + Math.round(rate) + " samples a second");
   const hook = (await record(page)).find((e) => e[0] === "getAudioHook");
   assert.deepStrictEqual(hook, ["getAudioHook", "22050", "32784", "lock"]);
+  // Seconds of play with sound, and the pads looked for meanwhile, tell the player nothing.
+  assert.strictEqual(await page.$eval("#messages", (e) => e.textContent), "");
   await page.close();
 });
 
@@ -439,6 +441,31 @@ check("full storage gets a line when the game's state is kept", async (browser, 
                /^tessival: the browser refused to keep the game's files \(QuotaExceededError: The quota has been exceeded\.\): the best score and the settings last only until the page closes$/m);
   await page.close();
 });
+
+// F11 through the host, and the page's button: each asks the browser for fullscreen and back.
+const fullscreenCases = [
+  { name: "F11", press: (page) => page.keyboard.press("F11") },
+  { name: "the button", press: (page) => page.click("#fullscreen") },
+];
+for (const fullscreenCase of fullscreenCases)
+  check(fullscreenCase.name + " takes the game fullscreen and back, and the window follows", async (browser, server) => {
+    const page = await openPage(browser, server, { environment: recorder, width: 640, height: 480 });
+    await waitForPlay(page);
+    const before = await canvasBox(page);
+    await fullscreenCase.press(page);
+    await waitFor(page, "fullscreen", () => document.fullscreenElement === document.getElementById("stage"));
+    // The stage fills the screen: the canvas grows, and the window (its pixel size) with it.
+    await waitFor(page, "the window to follow", (height) => {
+      const canvas = document.getElementById("canvas");
+      return canvas.clientHeight > height && canvas.width === canvas.clientWidth && canvas.height === canvas.clientHeight;
+    }, before.height);
+    // Back through F11 in both cases: in fullscreen the page's button is off the screen.
+    await page.keyboard.press("F11");
+    await waitFor(page, "the end of fullscreen", () => document.fullscreenElement === null);
+    // Nothing went wrong on the way.
+    assert.strictEqual(await page.$eval("#messages", (e) => e.textContent), "");
+    await page.close();
+  });
 
 check("F12 downloads the frame as a PNG", async (browser, server) => {
   const page = await openPage(browser, server, { environment: recorder });
