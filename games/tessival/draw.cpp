@@ -167,18 +167,17 @@ bool blinkOn(const GameState& state) {
 // What the title tells a beginner, with the mouse and keys or with a pad's buttons (the
 // host's default map: A south, B east, X west, Y north, LB and RB the shoulders).
 struct TitleText {
-    const char* lines[5];
+    const char* lines[6];
     const char* start;
     const char* themeAndQuit;  // %s: the theme's name
 };
 
 constexpr TitleText keyboardTitle = {
     {
-        "AIM WITH THE MOUSE, LEFT BUTTON FIRES",
-        "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
-        "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE",
-        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
+        "AIM WITH THE MOUSE, LEFT BUTTON FIRES", "RIGHT BUTTON CHANGES THE LANTERN'S HUE",
+        "SPACE: A FLARE POPS ALL WISPS OF YOUR HUE", "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
         "P PAUSES   M MUTES",
+        "F11 FULL SCREEN   F12 SCREENSHOT",  // the host's own keys
     },
     "PRESS RETURN TO START",
     "THEME %s (SPACE)   ESC QUITS",
@@ -186,11 +185,9 @@ constexpr TitleText keyboardTitle = {
 
 constexpr TitleText padTitle = {
     {
-        "AIM WITH THE STICK OR D-PAD, A FIRES",
-        "B OR RB CHANGES THE LANTERN'S HUE",
-        "X: A FLARE POPS ALL WISPS OF YOUR HUE",
-        "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT",
-        "Y PAUSES   LB MUTES",
+        "AIM WITH THE STICK OR D-PAD, A FIRES", "B OR RB CHANGES THE LANTERN'S HUE",
+        "X: A FLARE POPS ALL WISPS OF YOUR HUE", "YOUR HUE POPS A WISP, A WRONG ONE SPLITS IT", "Y PAUSES   LB MUTES",
+        "F11 FULL SCREEN   F12 SCREENSHOT",  // the host's own keys, on the keyboard
     },
     "PRESS START",
     "THEME %s (X)   BACK QUITS",
@@ -211,11 +208,11 @@ void drawTitle(const GameState& state, Frame& frame, bool pad) {
         fillDisc(frame, hueLineEnd + 6 + hue * 7, 95, 2, Ink::hue(hue, 5));
     }
     if (blinkOn(state)) {
-        drawCentredText(frame, 138, title.start, Ink::accent, Ink::shadow, 1);
+        drawCentredText(frame, 144, title.start, Ink::accent, Ink::shadow, 1);
     }
     char text[48];
     std::snprintf(text, sizeof text, title.themeAndQuit, themeName(state.theme));
-    drawCentredText(frame, 151, text, Ink::text, Ink::shadow, 1);
+    drawCentredText(frame, 157, text, Ink::text, Ink::shadow, 1);
     std::snprintf(text, sizeof text, "BEST %d", state.best);
     drawCentredText(frame, 190, text, Ink::text, Ink::shadow, 1);
 }

@@ -55,6 +55,7 @@ public:
         if (!parseOptions(count, args, options, errorText, errorTextSize)) {
             return 1;
         }
+        warn(options.warning);
         const auto now = Clock::now();
         const uint32_t seed =
             options.demoSeconds > 0 ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
@@ -186,7 +187,12 @@ private:
         if (code == KeyReturn) {
             pressReturn(state);
         } else if (code == KeySpace) {
+            const int theme = state.theme;
             pressSpace(state);
+            // A theme is kept the moment it is chosen, not only after a game.
+            if (state.theme != theme) {
+                keep();
+            }
         } else {
             nextHue(state);
         }
@@ -206,7 +212,8 @@ private:
         return ended;
     }
 
-    // Writes the best score and theme after a real game; says once if it cannot.
+    // Writes the best score and theme after a real game or a change of theme; says once if it
+    // cannot.
     void keep() {
         if (demo() || savedPath.empty()) {
             return;

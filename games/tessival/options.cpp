@@ -69,5 +69,10 @@ bool parseOptions(int count, const char* const* args, Options& options, char* er
             return false;
         }
     }
+    // Both slots valid and naming the same option: the second one's value is the one in use.
+    if (count >= 4 && !isAbsent(args[0]) && !isAbsent(args[2]) && std::strcmp(args[0], args[2]) == 0) {
+        options.warning =
+            std::string("Tessival: ") + args[0] + " is given twice; the second one, " + args[3] + ", counts.";
+    }
     return true;
 }

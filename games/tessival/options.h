@@ -8,11 +8,13 @@
 #define TESSIVAL_GAME_OPTIONS_H
 
 #include <cstddef>
+#include <string>
 
 struct Options {
     int demoSeconds = 0;  // 0: a person plays
     int theme = 0;
     bool themeGiven = false;  // --theme was there, and wins over the theme kept from last time
+    std::string warning;      // for the player, when an option was given twice: the second counts
 };
 
 constexpr int maxDemoSeconds = 3600;

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,6 +90,51 @@ TEST_F(GameModule, KeysAndButtonsActOnThePressAlone) {
         }
     }
     game->shutdown();
+}
+
+// The state file's whole text, or "" when there is none.
+std::string stateFile(const std::filesystem::path& home) {
+    std::string text;
+    if (FILE* file = std::fopen((home / "tessival" / "state").c_str(), "rb")) {
+        char buffer[256];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+TEST_F(GameModule, ThemeChosenOnTheTitleIsKeptAtOnceButNeverInTheSelfPlayingMode) {
+    struct Case {
+        const char* what;
+        const char* args[4];
+        const char* kept;  // the state file after Space on the title, then Escape
+    } cases[] = {
+        {"a player", {".", nullptr, ".", nullptr}, "tessival state 1\nbest 0\ntheme tide\n"},
+        {"the self-playing mode", {"--demo", "5", ".", nullptr}, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(home / "tessival");
+        GameStub* game = GameStub_create();
+        ASSERT_NE(game, nullptr);
+        char errorText[errorTextSize] = {};
+        const char* args[4] = {c.args[0], c.args[1], c.args[2], c.args[3]};
+        ASSERT_EQ(game->init(4, args, errorText), 0) << errorText;
+        game->getAudioHook(audioSampleRate, audioSampleFormat, noLock);
+        game->getVideoInfo();
+        game->tick();
+        EXPECT_EQ(stateFile(home), "") << c.what << ": nothing before a choice";
+        game->input(KeySpace, 1);
+        game->input(KeySpace, 0);
+        game->tick();
+        EXPECT_EQ(stateFile(home), c.kept) << c.what << ": just after the choice";
+        game->input(KeyEscape, 1);
+        game->tick();
+        EXPECT_NE(game->isDone(), 0) << c.what;
+        game->shutdown();
+        EXPECT_EQ(stateFile(home), c.kept) << c.what << ": after quitting";
+    }
 }
 
 }  // namespace

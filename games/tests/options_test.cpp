@@ -54,6 +54,30 @@ TEST(Options, ReadTheTwoSlotsAndWordWhatTheyRefuse) {
     }
 }
 
+TEST(Options, AnOptionGivenTwiceIsWarnedAboutAndTheSecondCounts) {
+    const struct {
+        const char* args[4];
+        int demoSeconds, theme;
+        const char* warning;
+    } cases[] = {
+        {{"--demo", "5", "--demo", "7"}, 7, 0, "Tessival: --demo is given twice; the second one, 7, counts."},
+        {{"--theme", "tide", "--theme", "ember"},
+         0,
+         2,
+         "Tessival: --theme is given twice; the second one, ember, counts."},
+        {{"--demo", "5", "--theme", "tide"}, 5, 1, ""},
+        {{".", nullptr, ".", nullptr}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        Options options;
+        char error[errorTextSize] = {};
+        ASSERT_TRUE(parseOptions(4, c.args, options, error, sizeof error)) << error;
+        EXPECT_EQ(options.demoSeconds, c.demoSeconds) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.theme, c.theme) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(options.warning, c.warning);
+    }
+}
+
 TEST(Options, MessageFitsTheHostsBufferWhateverTheArgument) {
     const std::string huge(2000, 'x');
     const char* args[4] = {huge.c_str(), nullptr, ".", nullptr};
@@ -175,8 +199,8 @@ TEST(Draw, TheTitleNamesThePadsButtonsWhenThereIsOne) {
         for (int y = 0; y < frameHeight; ++y) {
             const bool same = std::equal(keys.begin() + y * frameWidth, keys.begin() + (y + 1) * frameWidth,
                                          pad.begin() + y * frameWidth);
-            // The lines of controls, the start line and the theme line: rows 80 to 160.
-            if (!same && (y < 80 || y > 160 || state.phase != Phase::Title)) {
+            // The lines of controls, the start line and the theme line: rows 80 to 166.
+            if (!same && (y < 80 || y > 166 || state.phase != Phase::Title)) {
                 ADD_FAILURE() << "row " << y << " differs in phase " << static_cast<int>(state.phase);
             }
             differentRows += same ? 0 : 1;

@@ -9,6 +9,7 @@
 
 #include "SDL.h"
 
+#include "host/log.h"
 #include "tessival/game_stub.h"
 #include "platform/platform.h"
 
@@ -104,17 +105,49 @@ constexpr const char* assertionText =
     "a failed assertion: the game's frame is not an even number of pixels wide and a\n"
     "       multiple of 8 high\n";
 
+// The number of arguments the game gets.
+constexpr int gameArguments = 4;
+
+HostOption optionNamed(const char* arg)
+{
+    if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0)
+        return HostOption::Help;
+    if (strcmp(arg, "--version") == 0)
+        return HostOption::Version;
+    return HostOption::None;
+}
+
+std::string quotedArgument(const char* arg)
+{
+    return "\"" + shownOnTerminal(arg) + "\"";
+}
+
 }  // namespace
 
 HostOption hostOption(int argc, const char* const* argv)
 {
     if (argc < 2 || argv[1] == nullptr)
         return HostOption::None;
-    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)
-        return HostOption::Help;
-    if (strcmp(argv[1], "--version") == 0)
-        return HostOption::Version;
-    return HostOption::None;
+    return optionNamed(argv[1]);
+}
+
+std::string extraArgumentsWarning(int count, const char* const* args)
+{
+    if (count <= gameArguments)
+        return {};
+    const int after = count - gameArguments - 1;
+    return "the game takes four arguments at most; " + quotedArgument(args[gameArguments]) +
+           (after == 0 ? std::string() : " and the " + std::to_string(after) + " after it") +
+           (after == 0 ? " is" : " are") + " not passed on";
+}
+
+std::string misplacedHostOption(int count, const char* const* args)
+{
+    for (int i = 1; i < count && i < gameArguments; ++i)
+        if (optionNamed(args[i]) != HostOption::None)
+            return quotedArgument(args[i]) + " went to the game: the host's options count only before the game's " +
+                   "arguments, as in \"tessival " + args[i] + "\"";
+    return {};
 }
 
 std::string versionText(int sdlMajor, int sdlMinor, int sdlPatch)

@@ -15,6 +15,14 @@ enum class HostOption { None, Help, Version };
 // What the first argument asks of the host itself.
 HostOption hostOption(int argc, const char* const* argv);
 
+// The warning (a line after "tessival: ") for the arguments past the four the game gets;
+// empty when there are none. args are the game's count arguments, without the program's name.
+std::string extraArgumentsWarning(int count, const char* const* args);
+
+// For a game that refused its arguments: the line that says a host option among them, after
+// the first, went to the game, because host options come first; empty when there is none.
+std::string misplacedHostOption(int count, const char* const* args);
+
 // "Tessival X.Y.Z", then the SDL 1.2 the process runs on, told apart by its linked version.
 std::string versionText(int sdlMajor, int sdlMinor, int sdlPatch);
 

@@ -39,6 +39,19 @@ std::string frameProblem(const VideoInfo& video)
     return {};
 }
 
+std::string frameShapeProblem(const VideoInfo& video)
+{
+    const bool oddWidth = video.width % 2 != 0;
+    const bool cutBand = video.height % frameBandRows != 0;
+    if (!oddWidth && !cutBand)
+        return {};
+    const std::string bands = std::to_string(frameBandRows);
+    const char* rule = oddWidth && cutBand ? "its width must be even and its height a multiple of "
+                       : oddWidth          ? "its width must be even"
+                                           : "its height must be a multiple of ";
+    return "the game's frame is " + frameSize(video.width, video.height) + " pixels; " + rule + (cutBand ? bands : "");
+}
+
 std::string textureProblem(int32_t width, int32_t height, bool npot, int32_t maxTextureSize)
 {
     const int64_t texWidth = npot ? width : powerOfTwoAtLeast(width);

@@ -85,6 +85,13 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     const std::string problem = frameProblem(video);
     if (!problem.empty())
         return problem;
+    // A frame off the shape rule breaks the module contract: the host stops as on a failed
+    // assertion, with the line that says why instead of a line of its source.
+    const std::string shape = frameShapeProblem(video);
+    if (!shape.empty()) {
+        logLine("%s", shape.c_str());
+        abort();
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 #ifdef __EMSCRIPTEN__
     // The page lays the canvas out: the window is that size, with no desktop to fit into. A
@@ -281,8 +288,15 @@ int main(int argc, char** argv)
 
     const char* args[4];
     buildArguments(argc, argv, args);
-    if (game->init(4, args, errorText) != 0)
+    const std::string extra = extraArgumentsWarning(argc - 1, argv + 1);
+    if (!extra.empty())
+        logLine("%s", extra.c_str());
+    if (game->init(4, args, errorText) != 0) {
+        const std::string misplaced = misplacedHostOption(argc - 1, argv + 1);
+        if (!misplaced.empty())
+            logLine("%s", misplaced.c_str());
         return 1;
+    }
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.

@@ -28,7 +28,10 @@ std::string startSdl()
         SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_VIDEO);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             const std::string reason = SDL_GetError();
-            if (limit)
+            const std::string missing = limit ? missingWindowSystem(runsSdl2Behind(*SDL_Linked_Version())) : "";
+            if (limit && !missing.empty())
+                failure = "no display to open the window on: " + missing + " (" + reason + ")";
+            else if (limit)
                 failure = "no display to open the window on: " + reason;
             else if (!chosen.empty())
                 failure = "cannot start the video driver SDL_VIDEODRIVER=" + chosen + ": " + reason;

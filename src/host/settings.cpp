@@ -43,7 +43,7 @@ std::string trimmed(const std::string& text)
 
 std::string quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    return "\"" + shownOnTerminal(text) + "\"";
 }
 
 template <size_t N>
@@ -94,10 +94,21 @@ std::string setFullscreen(Settings& settings, const std::string& value)
     return problem;
 }
 
+bool startsAtHome(const std::string& folder)
+{
+    return folder == "~" || folder.compare(0, 2, "~/") == 0 ||
+           (pathSeparator == '\\' && folder.compare(0, 2, "~\\") == 0);
+}
+
 std::string setScreenshots(Settings& settings, const std::string& value)
 {
     if (value.empty())
         return "no folder given";
+    // A relative folder would depend on where the game was started from, which a menu or a
+    // file manager chooses.
+    if (!startsAtHome(value) && !isAbsolutePath(value))
+        return quoted(value) + " is a relative folder: give its full path, or one from your home as ~" +
+               std::string(1, pathSeparator) + "...";
     settings.screenshots = value;
     return std::string();
 }
@@ -156,7 +167,7 @@ void applyFile(Settings& settings, const std::string& text, const std::string& p
             end = text.size();
         const std::string problem = applyLine(settings, text.substr(start, end - start));
         if (!problem.empty())
-            warnings.push_back(path + ":" + std::to_string(lineNumber) + ": " + problem);
+            warnings.push_back(shownOnTerminal(path) + ":" + std::to_string(lineNumber) + ": " + problem);
         start = end + 1;
     }
 }
@@ -206,7 +217,7 @@ Settings loadSettings()
     if (!path.empty()) {
         std::string reason;
         if (readWholeFile(path, text, reason) == FileRead::failed)
-            warnings.push_back(path + ": cannot read the settings: " + reason);
+            warnings.push_back(shownOnTerminal(path) + ": cannot read the settings: " + reason);
     }
     SettingsVariables variables;
     for (const Key& key : keys) {
@@ -220,7 +231,16 @@ Settings loadSettings()
             variables.emplace_back(name, value);
     }
     Settings settings = parseSettings(text, path, variables, warnings);
-    settings.screenshots = settings.screenshots.empty() ? defaultScreenshotsFolder() : expandHome(settings.screenshots);
+    if (settings.screenshots.empty()) {
+        settings.screenshots = defaultScreenshotsFolder();
+    } else {
+        settings.screenshots = expandHome(settings.screenshots);
+        if (!isAbsolutePath(settings.screenshots)) {
+            warnings.push_back("screenshots: " + quoted(settings.screenshots) +
+                               " starts at the home folder, which is not known");
+            settings.screenshots.clear();
+        }
+    }
     for (const std::string& warning : warnings)
         logLine("%s", warning.c_str());
     return settings;

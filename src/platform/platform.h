@@ -9,6 +9,8 @@
 
 #include <stddef.h>
 
+#include <string>
+
 // The game module's file name on this system, looked up by the system's own module search.
 extern const char* const moduleFileName;
 
@@ -30,11 +32,15 @@ const char* moduleError();
 // SDL 2 runs behind the SDL 1.2 interface (sdl12-compat), which takes a list of names. Null
 // where SDL's own choice is right.
 const char* windowSystemDrivers(bool sdl2);
+// When SDL could start none of those window systems: which display it looked for, as the
+// environment names it ("DISPLAY is not set"); empty where the system has no such names.
+std::string missingWindowSystem(bool sdl2);
 // Sets an environment variable of the process, or removes it when value is null.
 void setEnvironment(const char* name, const char* value);
 
 // A modal message box with an error mark and one OK button; returns once it is dismissed.
-// text holds length bytes and need not be NUL-terminated.
+// text holds length bytes and need not be NUL-terminated. It goes to standard error too, as
+// "caption: text".
 void showMessageBox(const char* caption, const char* text, size_t length);
 
 #endif

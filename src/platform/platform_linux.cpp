@@ -3,7 +3,8 @@
 // The game module is tessival.so, found in the dynamic loader's own order: LD_LIBRARY_PATH,
 // then the host's run path (its own directory), then the system's; never the current
 // directory. Each candidate file is checked before the loader maps it. The message box is a
-// GTK 3 dialog (gtk_dialog.cpp), or standard error without GTK or a display.
+// GTK 3 dialog (gtk_dialog.cpp), its text on standard error as well (there alone without GTK
+// or a display).
 #include "platform/platform.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_name.h"
 #include "platform/elf_check.h"
 #include "platform/gtk_dialog.h"
 #include "platform/module_lookup.h"
@@ -24,7 +26,7 @@ const char* const moduleFileName = "tessival.so";
 
 namespace {
 
-char lastError[512];
+char lastError[2048];
 
 void saveLoaderError()
 {
@@ -76,6 +78,18 @@ bool findWholeModule(const char* fileName, std::string& found)
     return true;
 }
 
+// Adds the folders the module was looked for in to lastError, as far as it has room.
+void appendSearchedFolders()
+{
+    std::string folders;
+    for (const std::string& dir : loaderSearchPath())
+        folders += (folders.empty() ? "" : ", ") + dir;
+    const std::string text = "; looked in " + (folders.empty() ? std::string("no folder") : folders) +
+                             " and the loader's cache of the system's libraries";
+    const size_t used = strlen(lastError);
+    snprintf(lastError + used, sizeof lastError - used, "%s", text.c_str());
+}
+
 }  // namespace
 
 // The loader reads LD_LIBRARY_PATH once, when the process starts; setting it later changes
@@ -109,8 +123,12 @@ void* loadModule(const char* fileName)
     if (!findWholeModule(fileName, path))
         return nullptr;
     void* module = dlopen(path.empty() ? fileName : path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module)
+    if (!module) {
         saveLoaderError();
+        // Found nowhere: the loader's reason says only that, so the folders are named.
+        if (path.empty())
+            appendSearchedFolders();
+    }
     return module;
 }
 
@@ -139,6 +157,11 @@ const char* moduleError()
 const char* windowSystemDrivers(bool sdl2)
 {
     return sdl2 ? "x11,wayland" : "x11";
+}
+
+std::string missingWindowSystem(bool sdl2)
+{
+    return missingDisplay(getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"), sdl2);
 }
 
 void setEnvironment(const char* name, const char* value)

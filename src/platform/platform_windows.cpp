@@ -22,7 +22,20 @@ namespace {
 // The code of the last failed load or lookup, kept at once: any later call may overwrite
 // GetLastError before moduleError is asked.
 DWORD lastModuleError = ERROR_SUCCESS;
+// Where a module that was found nowhere was looked for; empty after any other failure.
+std::string searchedFolders;
 std::string moduleErrorText;
+
+// The folder of tessival.exe, the first place the module is looked for.
+std::string programFolder()
+{
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(NULL, path, sizeof path);
+    if (length == 0 || length == sizeof path)
+        return "the folder of tessival.exe";
+    const std::string program(path, length);
+    return program.substr(0, program.find_last_of("\\/"));
+}
 
 }  // namespace
 
@@ -43,6 +56,9 @@ void* loadModule(const char* fileName)
     HMODULE module = LoadLibraryExA(fileName, NULL, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (module == NULL) {
         lastModuleError = GetLastError();
+        searchedFolders = lastModuleError == ERROR_MOD_NOT_FOUND
+                              ? "; looked in " + programFolder() + " and the system folders"
+                              : std::string();
     }
     return reinterpret_cast<void*>(module);
 }
@@ -52,6 +68,7 @@ void* findSymbol(void* module, const char* name)
     FARPROC symbol = GetProcAddress(static_cast<HMODULE>(module), name);
     if (symbol == NULL) {
         lastModuleError = GetLastError();
+        searchedFolders.clear();
     }
     // GetProcAddress hands every export back as FARPROC; the caller casts to the real type.
     return reinterpret_cast<void*>(symbol);
@@ -67,7 +84,7 @@ const char* moduleError()
     char reason[512] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, lastModuleError, 0, reason,
                    sizeof reason, NULL);
-    moduleErrorText = loaderReason(reason, lastModuleError);
+    moduleErrorText = loaderReason(reason, lastModuleError) + searchedFolders;
     return moduleErrorText.c_str();
 }
 
@@ -75,6 +92,11 @@ const char* moduleError()
 const char* windowSystemDrivers(bool)
 {
     return NULL;
+}
+
+std::string missingWindowSystem(bool)
+{
+    return std::string();
 }
 
 void setEnvironment(const char* name, const char* value)
@@ -87,5 +109,8 @@ void showMessageBox(const char* caption, const char* text, size_t length)
 {
     // The game's text need not end in a NUL within its buffer; MessageBoxA needs one.
     const std::string message(text, length);
+    // On the console too, for a player who started the program from one.
+    fprintf(stderr, "%s: %s\n", caption, message.c_str());
+    fflush(stderr);
     MessageBoxA(NULL, message.c_str(), caption, MB_ICONERROR | MB_OK);
 }

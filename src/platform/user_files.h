@@ -13,7 +13,8 @@
 
 // The settings file's full path; empty when the system names no place for it.
 std::string settingsFilePath();
-// The screenshots folder used when the settings name none; empty when there is no such place.
+// The screenshots folder used when the settings name none: Tessival in the desktop's Pictures
+// folder; empty when there is no such place.
 std::string defaultScreenshotsFolder();
 // The user's home folder, for a leading "~" in a folder the settings name; empty when unknown.
 std::string homeFolder();
@@ -37,6 +38,8 @@ void removeFile(const std::string& path);
 
 // The path from the current folder when it is relative; unchanged when it is absolute.
 std::string absolutePath(const std::string& path);
+// Whether the path names the same place wherever the program was started from.
+bool isAbsolutePath(const std::string& path);
 
 // The separator between a folder and a name in a path on this system.
 extern const char pathSeparator;

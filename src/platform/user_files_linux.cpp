@@ -1,8 +1,9 @@
 // user_files_linux.cpp: the user's folders and files on Linux, by the XDG base directory rules.
 //
 // The settings file is $XDG_CONFIG_HOME/tessival/tessival.conf, ~/.config/... when that is
-// unset or not absolute (as the rules require); screenshots go to ~/Pictures/Tessival. Files
-// are plain POSIX calls.
+// unset or not absolute (as the rules require); screenshots go to Tessival in the Pictures
+// folder the desktop names in user-dirs.dirs, ~/Pictures when it names none. Files are plain
+// POSIX calls.
 #include "platform/user_files.h"
 
 #include <errno.h>
@@ -24,19 +25,76 @@ std::string homeFolder()
     return user && user->pw_dir ? user->pw_dir : "";
 }
 
-std::string settingsFilePath()
+namespace {
+
+std::string configFolder()
 {
     const char* config = getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/')
-        return std::string(config) + "/tessival/tessival.conf";
+        return config;
     const std::string home = homeFolder();
-    return home.empty() ? home : home + "/.config/tessival/tessival.conf";
+    return home.empty() ? home : home + "/.config";
 }
+
+// The value of name in user-dirs.dirs: lines of NAME="$HOME/dir" or NAME="/dir", with shell
+// quoting, as xdg-user-dirs-update writes them. The last such line counts; empty when none does.
+std::string userDir(const std::string& text, const std::string& name, const std::string& home)
+{
+    std::string found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line.compare(first, name.size() + 2, name + "=\"") != 0)
+            continue;
+        std::string value;
+        size_t i = first + name.size() + 2;
+        for (; i < line.size() && line[i] != '"'; ++i) {
+            if (line[i] == '\\' && i + 1 < line.size())
+                ++i;
+            value += line[i];
+        }
+        if (i == line.size())
+            continue;  // no closing quote: not a line the shell would take
+        if (value.compare(0, 6, "$HOME/") == 0 || value == "$HOME") {
+            if (home.empty())
+                continue;
+            value = home + value.substr(5);
+        } else if (value.empty() || value[0] != '/') {
+            continue;  // the file's rules allow nothing else
+        }
+        while (value.size() > 1 && value.back() == '/')
+            value.pop_back();
+        found = value;
+    }
+    return found;
+}
+
+}  // namespace
 
 std::string defaultScreenshotsFolder()
 {
     const std::string home = homeFolder();
-    return home.empty() ? home : home + "/Pictures/Tessival";
+    std::string pictures;
+    const std::string config = configFolder();
+    if (!config.empty()) {
+        std::string text, reason;
+        if (readWholeFile(config + "/user-dirs.dirs", text, reason) == FileRead::ok)
+            pictures = userDir(text, "XDG_PICTURES_DIR", home);
+    }
+    if (pictures.empty() && !home.empty())
+        pictures = home + "/Pictures";
+    return pictures.empty() ? pictures : pictures + "/Tessival";
+}
+
+std::string settingsFilePath()
+{
+    const std::string config = configFolder();
+    return config.empty() ? config : config + "/tessival/tessival.conf";
 }
 
 bool readVariable(const char* name, std::string& value)
@@ -129,4 +187,9 @@ std::string absolutePath(const std::string& path)
     const std::string result = std::string(current) + "/" + path;
     free(current);
     return result;
+}
+
+bool isAbsolutePath(const std::string& path)
+{
+    return !path.empty() && path[0] == '/';
 }

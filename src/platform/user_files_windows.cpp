@@ -178,3 +178,13 @@ std::string absolutePath(const std::string& path)
         return path;
     return utf8(full.c_str());
 }
+
+bool isAbsolutePath(const std::string& path)
+{
+    // "C:\..." or "C:/..." with its drive, or a share's "\\server\...". "\dir" depends on the
+    // current drive and "C:dir" on that drive's current folder, so neither is.
+    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool share = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    return drive || share;
+}

@@ -216,11 +216,18 @@ class MinimalExample(e2e.HostTest):
         self.assertTrue(set(shown) <= set(colours), f"colours seen: {seen}")
         self.assert_status(commands, 0)
         self.assertTrue(os.path.exists(os.path.join(top, "build-minimal", "tessival.so")))
+        # What the commands made is ignored by git: a clone they ran in stays clean.
+        made = sorted(set(os.listdir(top)) - {"examples", "include", "build"})
+        ignored = subprocess.run(["git", "-C", ROOT, "check-ignore", "--no-index", "--stdin"],
+                                 input="".join(name + "/\n" for name in made), capture_output=True,
+                                 text=True, timeout=e2e.TOOL_LIMIT)
+        self.assertEqual(sorted(ignored.stdout.split()), [name + "/" for name in made],
+                         "made and not ignored by the tree's .gitignore")
 
         # The one-command build gave a module the host takes as well.
         help_run = subprocess.run(
             [e2e.config.host, "--help"], capture_output=True, timeout=e2e.HOST_LIMIT,
-            env=self.host_env({"LD_LIBRARY_PATH": os.path.join(top, "mygame"), "DISPLAY": None}))
+            env=self.host_env({"LD_LIBRARY_PATH": os.path.join(top, "build-mygame"), "DISPLAY": None}))
         self.assertEqual(help_run.returncode, 0, help_run.stderr)
         self.assertIn(b"the minimal example shows five colours", help_run.stdout)
 

@@ -81,6 +81,19 @@ class StateFile(e2e.HostTest):
         self.assertEqual(STATE_TEXT.match(self.read_state()).group(2), "ember",
                          "a run without a game leaves the file as it was")
 
+    def test_a_theme_is_kept_the_moment_it_is_chosen(self):
+        # Chosen, and the game quit from the title without playing.
+        host, window = self.start_game()
+        dusk = self.sky_colour(window)
+        self.xdotool("key", "space")
+        e2e.poll(lambda: self.sky_colour(window) != dusk, "the theme to change")
+        e2e.poll(lambda: os.path.exists(self.state_path()), "the state file", limit=5)
+        self.assertEqual(STATE_TEXT.match(self.read_state()).group(2), "tide")
+        self.xdotool("key", "Escape")
+        self.assert_status(host, 0)
+        self.assertEqual(host.stderr(), "")
+        self.assertEqual(STATE_TEXT.match(self.read_state()).group(2), "tide")
+
     def test_the_self_playing_mode_leaves_the_disk_alone(self):
         host = self.start_host(args=["--demo", "2"], env=BUNDLED)
         self.assert_status(host, 0)

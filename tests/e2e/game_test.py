@@ -1,6 +1,6 @@
 """game_test.py: the bundled game in the real host, played from outside: it draws, Return
 leaves the title screen, Escape quits, it makes sound, its self-playing mode ends by itself,
-and a bad option ends in the message dialog.
+a bad option ends in the message dialog, and arguments it cannot use are named.
 
 The game is the build's own tessival.so beside the host, found through the host's run path.
 """
@@ -60,15 +60,40 @@ class BundledGame(e2e.HostTest):
         self.assertEqual(self.game_windows(), [])
 
     def test_unknown_option_shows_the_games_message_and_ends_with_status_1(self):
+        message = 'Tessival: Unknown option "--bogus". Tessival takes: --demo'
         host = self.start_host(args=["--bogus"], env=BUNDLED)
         dialog, game_windows = self.wait_dialog(host)
         self.assertEqual(game_windows, [])
+        # On the terminal too, while the dialog is still up.
+        self.assertIn(message, host.stderr())
         self.dismiss_dialog(dialog)
         self.assert_status(host, 1)
+        self.assertEqual(host.stderr().count(message), 1, host.stderr())
         # The same message, readable, where there is no display for a dialog.
         host = self.start_host(args=["--bogus"], env={**BUNDLED, "DISPLAY": None})
         self.assert_status(host, 1)
-        self.assertIn('Unknown option "--bogus"', host.stderr())
+        self.assertIn(message, host.stderr())
+
+    def test_arguments_it_cannot_use_each_get_one_warning_line_and_the_game_plays(self):
+        # The fifth argument is dropped by the host, the second --demo wins in the game.
+        host, _ = self.start_game(["--demo", "9", "--demo", "1", "spare", "more"])
+        self.assert_status(host, 0)
+        self.assertEqual(sorted(host.stderr().splitlines()), [
+            "Tessival: --demo is given twice; the second one, 1, counts.",
+            'tessival: the game takes four arguments at most; "spare" and the 1 after it are '
+            "not passed on",
+        ])
+
+    def test_a_host_option_after_the_games_arguments_says_the_hosts_come_first(self):
+        host = self.start_host(args=["--demo", "5", "--help"], env={**BUNDLED, "DISPLAY": None})
+        self.assert_status(host, 1)
+        self.assertEqual(host.stdout(), "", "the help was printed")
+        lines = host.stderr().splitlines()
+        self.assertIn('tessival: "--help" went to the game: the host\'s options count only before '
+                      'the game\'s arguments, as in "tessival --help"', lines)
+        self.assertTrue(any(line.startswith('Tessival: Unknown option "--help"') for line in lines),
+                        host.stderr())
+        self.assertEqual(len(lines), 2, host.stderr())
 
 
 if __name__ == "__main__":

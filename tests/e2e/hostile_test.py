@@ -3,10 +3,13 @@ signal can do to it: frames it cannot show, damaged module files, LD_LIBRARY_PAT
 mean the current directory, no display, and stop signals while the game is stuck in tick.
 
 Every refusal is one line on stderr starting "tessival: ", status 1, and the game's shutdown
-when its init had succeeded; never a signal or status 0.
+when its init had succeeded; never a signal or status 0. The one exception is a frame off the
+contract's shape rule, which stops the host as a failed assertion does (status 134), after its
+one line.
 """
 
 import os
+import re
 import shutil
 import signal
 import time
@@ -44,6 +47,23 @@ class HostileFrames(e2e.HostTest):
                 self.assertRegex(host.stderr(), ONE_LINE.format(line))
                 calls = [event[0] for event in self.record()]
                 self.assertEqual(calls, ["init", "getAudioHook", "getVideoInfo", "shutdown"])
+                self.assertEqual(self.tessival_windows(), [])
+
+    def test_frame_off_the_shape_rule_stops_the_host_with_one_line_before_any_window(self):
+        # The module contract: such a game stops the host as a failed assertion does (status
+        # 134), but with a line that says why, not a line of the host's source.
+        for size, rule in [("321x200", "its width must be even"),
+                           ("320x204", "its height must be a multiple of 8"),
+                           ("7x9", "its width must be even and its height a multiple of 8")]:
+            with self.subTest(size=size):
+                self.clear_record()
+                host = self.start_host(env={"RECORDER_SIZE": size})
+                # Killed by SIGABRT, which timeout(1) passes on as its own: 134 in a shell.
+                self.assert_status(host, -signal.SIGABRT)
+                self.assertRegex(host.stderr(), ONE_LINE.format(
+                    f"the game's frame is {size} pixels; {rule}"))
+                calls = [event[0] for event in self.record()]
+                self.assertEqual(calls, ["init", "getAudioHook", "getVideoInfo"])
                 self.assertEqual(self.tessival_windows(), [])
 
     def test_refusal_still_shows_the_games_message(self):
@@ -161,6 +181,21 @@ class LibraryPath(e2e.HostTest):
                     self.assertEqual(self.record(), [])
 
 
+    def test_second_start_runs_the_same_host_when_it_was_found_through_path(self):
+        # Started by name through PATH, its argv[0] "tessival" names no file in the current
+        # directory: the second start must go through the running executable itself.
+        alone = os.path.join(self.dir, "alone")
+        work = os.path.join(self.dir, "work")
+        os.mkdir(alone)
+        os.mkdir(work)
+        shutil.copy(e2e.config.host, alone)
+        host = self.start_host(host="tessival", cwd=work, env={
+            "PATH": alone + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "LD_LIBRARY_PATH": self.module_dir("recorder") + ":", "RECORDER_INIT_FAIL": 1})
+        self.assert_status(host, 1)
+        self.assertEqual(host.stderr(), "")
+        self.assertEqual(self.record(), [["init", "4", self.dir, "(null)", ".", "(null)"]])
+
     def test_host_directory_still_follows_the_cleaned_path(self):
         # The real host, whose own directory holds the bundled game: that is found after the
         # absolute elements, and not the module planted in the current directory.
@@ -185,19 +220,26 @@ class NoDisplay(e2e.HostTest):
         return f":{number}"
 
     def test_no_usable_display_ends_with_status_1_and_the_reason(self):
-        cases = [  # (what, environment)
-            ("no DISPLAY, no TERM", {"DISPLAY": None, "TERM": None}),
-            ("no DISPLAY, a terminal type", {"DISPLAY": None, "TERM": "xterm"}),
-            ("DISPLAY pointing nowhere", {"DISPLAY": self.unused_display()}),
+        # sdl12-compat's SDL 2 tries Wayland too, so its line names both variables.
+        unset = ("neither DISPLAY nor WAYLAND_DISPLAY is set" if e2e.config.sdl == "compat"
+                 else "DISPLAY is not set")
+        nowhere = self.unused_display()
+        cases = [  # (what, environment, how the line names the display)
+            ("no DISPLAY, no TERM", {"DISPLAY": None, "TERM": None}, unset),
+            ("no DISPLAY, a terminal type", {"DISPLAY": None, "TERM": "xterm"}, unset),
+            ("an empty DISPLAY", {"DISPLAY": ""}, unset),
+            ("DISPLAY pointing nowhere", {"DISPLAY": nowhere},
+             f"the X display DISPLAY={nowhere} cannot be opened"),
         ]
-        for what, env in cases:
+        for what, env, named in cases:
             with self.subTest(what):
                 self.clear_record()
                 host = self.start_host(env=env)
                 self.assert_status(host, 1)
                 reasons = [l for l in host.stderr().splitlines() if l.startswith("tessival: ")]
                 self.assertEqual(len(reasons), 1, host.stderr())
-                self.assertRegex(reasons[0], r"^tessival: no display to open the window on: \S")
+                self.assertRegex(reasons[0], "^tessival: no display to open the window on: " +
+                                 re.escape(named) + r" \(\S.*\)$")
                 stdout = os.path.join(self.dir, f"stdout-{len(self.hosts) - 1}.txt")
                 self.assertEqual(os.path.getsize(stdout), 0, "output went to the terminal")
                 self.assertEqual([event[0] for event in self.record()], ["init", "shutdown"])

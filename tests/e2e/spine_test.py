@@ -4,6 +4,9 @@ window, closing it, exit statuses, the error message and its dialog.
 The picture, the cursor, input and sound have files of their own.
 """
 
+import os
+import re
+
 import e2e
 
 
@@ -38,21 +41,24 @@ class WindowAndLifecycle(e2e.HostTest):
 
 class Arguments(e2e.HostTest):
     # The module fails its init, so each case ends right after the arguments are recorded.
+    # (name, arguments, what the game gets, what the host says)
     CASES = [
-        ("none", [], [".", "(null)", ".", "(null)"]),
-        ("two", ["{dir}", "second"], ["{dir}", "second", ".", "(null)"]),
-        ("five", ["{dir}", "b", "c", "d", "e"], ["{dir}", "b", "c", "d"]),
+        ("none", [], [".", "(null)", ".", "(null)"], ""),
+        ("two", ["{dir}", "second"], ["{dir}", "second", ".", "(null)"], ""),
+        ("five", ["{dir}", "b", "c", "d", "e"], ["{dir}", "b", "c", "d"],
+         'tessival: the game takes four arguments at most; "e" is not passed on\n'),
     ]
 
     def test_game_receives_four_arguments_with_defaults_for_absent_ones(self):
-        for name, given, expected in self.CASES:
+        for name, given, expected, said in self.CASES:
             with self.subTest(arguments=name):
                 given = [a.format(dir=self.dir) for a in given]
                 expected = [a.format(dir=self.dir) for a in expected]
+                self.clear_record()
                 host = self.start_host(args=given, env={"RECORDER_INIT_FAIL": 1})
                 self.assert_status(host, 1)
                 self.assertEqual(self.record(), [["init", "4"] + expected])
-                self.assertEqual(host.stderr(), "")
+                self.assertEqual(host.stderr(), said)
 
 
 class ErrorMessage(e2e.HostTest):
@@ -79,6 +85,19 @@ class ErrorMessage(e2e.HostTest):
         self.dismiss_dialog(dialog)
         self.assert_status(host, 1)
         self.assertEqual(self.dialogs(), [])
+
+    def test_hundreds_of_lines_scroll_within_the_screen(self):
+        # 255 lines in the 512 bytes of the buffer: about 4000 pixels of text unbounded.
+        host = self.start_host(env={"RECORDER_INIT_FAIL": 1,
+                                    "RECORDER_INIT_TEXT": "line\n" + "x\n" * 253})
+        dialog, _ = self.wait_dialog(host)
+        x, y, width, height = self.placement(dialog)
+        self.assertTrue(0 <= y and y + height <= e2e.SCREEN[1],
+                        f"the dialog at ({x},{y}), {width}x{height}, is not inside the "
+                        f"{e2e.SCREEN[0]}x{e2e.SCREEN[1]} screen")
+        # Its button is on the screen too: Return reaches it.
+        self.dismiss_dialog(dialog)
+        self.assert_status(host, 1)
 
     def test_init_failure_without_display_writes_the_message_to_stderr(self):
         host = self.start_host(env={"DISPLAY": None, "RECORDER_INIT_FAIL": 1,
@@ -118,10 +137,18 @@ class ModuleFailures(e2e.HostTest):
     def test_missing_module_ends_with_status_1_and_the_loaders_reason(self):
         # A copy of the host alone, so its own directory holds no module either.
         host_copy = self.folder_with("alone", host=True)
-        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": self.folder_with("empty")})
+        empty = self.folder_with("empty")
+        host = self.start_host(host=host_copy, env={"LD_LIBRARY_PATH": empty})
         self.assert_status(host, 1)
         self.assertRegex(host.stderr(), r"^tessival: cannot load the game module tessival\.so: "
                                         r".*tessival\.so.*\n$")
+        # The line says where it looked, in the order of the search.
+        alone = os.path.dirname(host_copy)
+        folders = re.search(r"; looked in (.*) and the loader's cache", host.stderr())
+        self.assertIsNotNone(folders, host.stderr())
+        searched = folders.group(1).split(", ")
+        wanted = [empty, alone, os.path.join(alone, "..", "lib", "tessival")]
+        self.assertEqual(searched[:3], wanted, host.stderr())
         self.assertEqual(self.record(), [])
 
 

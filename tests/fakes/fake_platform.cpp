@@ -35,6 +35,11 @@ const char* windowSystemDrivers(bool sdl2)
     return sdl2 ? fakePlatform().sdl2Drivers : fakePlatform().classicDrivers;
 }
 
+std::string missingWindowSystem(bool)
+{
+    return fakePlatform().missingDisplay;
+}
+
 void setEnvironment(const char* name, const char* value)
 {
     if (value)

@@ -19,6 +19,7 @@ struct FakePlatform {
     bool searchSecured = true;                // what secureModuleSearch returns
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)
     const char* sdl2Drivers = "x11,wayland";  // windowSystemDrivers(true)
+    std::string missingDisplay;               // what missingWindowSystem returns
 };
 
 FakePlatform& fakePlatform();

@@ -178,6 +178,46 @@ class DebianPackage(e2e.HostTest):
         self.assertEqual(errors, [], f"lintian:\n{result.stdout}{result.stderr}")
         self.assertNotIn("error", result.stderr.lower(), result.stderr)
 
+    def test_no_maintainer_scripts(self):
+        # The private library needs no ldconfig, and a postrm would keep a removed package as
+        # "config-files" until it is purged.
+        control = run(["dpkg-deb", "--ctrl-tarfile", package.deb], text=False).stdout
+        members = subprocess.run(["tar", "-t"], input=control, capture_output=True, timeout=TOOL_LIMIT,
+                                 check=True).stdout.decode().split()
+        self.assertEqual(sorted(m[2:] if m.startswith("./") else m for m in members if m not in ("./", ".")),
+                         ["control", "md5sums"])
+
+    def test_installs_and_plays_and_remove_leaves_nothing(self):
+        # Installed with apt for real, as the README says, then removed again.
+        if os.geteuid() != 0:
+            self.skipTest("installing the package needs root")
+        status = run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tessival"])
+        if status.returncode == 0 and status.stdout.strip() not in ("", "un"):
+            self.skipTest(f"tessival is already known to dpkg here ({status.stdout.strip()}); "
+                          "not touching it")
+        apt = ["apt-get", "-y", "-o", "DPkg::Lock::Timeout=300"]
+        env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
+        # Removed again however the test ends.
+        self.addCleanup(run, ["dpkg", "--purge", "tessival"], env=env)
+        installed = run(apt + ["install", "--no-install-recommends", package.deb], env=env, limit=BUILD_LIMIT)
+        self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+        self.assertEqual(run(["dpkg-query", "-W", "-f", "${db:Status-Abbrev}", "tessival"]).stdout.strip(),
+                         "ii")
+        version = run(["/usr/games/tessival", "--version"])
+        self.assertEqual(version.returncode, 0, version.stderr)
+        self.assertTrue(version.stdout.startswith(f"Tessival {options.version}"), version.stdout)
+        host = self.start_host(["--demo", "1"], host="/usr/games/tessival",
+                               env={"LD_LIBRARY_PATH": None})
+        self.assert_status(host, 0)
+
+        removed = run(apt + ["remove", "tessival"], env=env)
+        self.assertEqual(removed.returncode, 0, removed.stdout + removed.stderr)
+        listed = run(["dpkg", "-l", "tessival"])
+        self.assertNotEqual(listed.returncode, 0, f"dpkg -l still lists it:\n{listed.stdout}")
+        self.assertIn("no packages found matching tessival", listed.stderr)
+        for path in ["usr/games/tessival"] + list(EXPECTED_FILES):
+            self.assertFalse(os.path.lexists("/" + path), f"/{path} is left behind")
+
     def test_menu_entry_icons_manual_page_and_documents(self):
         desktop = self.in_root("usr/share/applications/tessival.desktop")
         result = run(["desktop-file-validate", desktop])

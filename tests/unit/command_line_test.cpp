@@ -49,6 +49,47 @@ TEST(HostOption, OnlyAnExactFirstArgumentIsTheHosts)
     }
 }
 
+TEST(GameArguments, ThoseDroppedAndAMisplacedHostOptionAreNamed)
+{
+    const struct {
+        std::vector<const char*> args;  // after argv[0]
+        std::string extra;              // the warning for arguments past the fourth
+        std::string misplaced;          // the line for a host option the game got
+    } cases[] = {
+        {{}, "", ""},
+        {{"--demo", "5", "--theme", "tide"}, "", ""},
+        {{"a", "b", "c", "d", "five"}, "the game takes four arguments at most; \"five\" is not passed on", ""},
+        {{"a", "b", "c", "d", "e", "f", "g"},
+         "the game takes four arguments at most; \"e\" and the 2 after it are not passed on",
+         ""},
+        // What the terminal would act on is shown escaped.
+        {{"a", "b", "c", "d", "\x1b[2J"}, "the game takes four arguments at most; \"\\x1b[2J\" is not passed on", ""},
+        {{"--demo", "5", "--help"},
+         "",
+         "\"--help\" went to the game: the host's options count only before the game's arguments, as in "
+         "\"tessival --help\""},
+        {{"--theme", "-h"},
+         "",
+         "\"-h\" went to the game: the host's options count only before the game's arguments, "
+         "as in \"tessival -h\""},
+        {{".", ".", ".", "--version"},
+         "",
+         "\"--version\" went to the game: the host's options count only before the game's arguments, as in "
+         "\"tessival --version\""},
+        // Past the fourth the game never saw it: the warning for the dropped ones says enough.
+        {{"a", "b", "c", "d", "--help"}, "the game takes four arguments at most; \"--help\" is not passed on", ""},
+        {{"--helpme", "x"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const int count = static_cast<int>(c.args.size());
+        std::string shown;
+        for (const char* a : c.args)
+            shown += std::string(" ") + a;
+        EXPECT_EQ(extraArgumentsWarning(count, c.args.data()), c.extra) << "tessival" << shown;
+        EXPECT_EQ(misplacedHostOption(count, c.args.data()), c.misplaced) << "tessival" << shown;
+    }
+}
+
 TEST(VersionText, NamesTheProjectVersionAndWhichSdlRuns)
 {
     const struct {

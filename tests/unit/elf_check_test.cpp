@@ -138,6 +138,23 @@ TEST(ElfCheck, TextAndHeadersPointingPastAnySizeAreDamaged)
     EXPECT_EQ(overflow.reason, "its headers point beyond any file size");
 }
 
+TEST(ElfCheck, ProgramHeadersOfAnotherEntrySizeAreNotWalkedAsOurOwn)
+{
+    // The loader refuses an entry size it does not know; read with ours, the table would give
+    // segments that are not there and miss the ones that are.
+    const std::vector<uint8_t> file = ownFile();
+    for (uint16_t size : {uint16_t(sizeof(Elf32_Phdr)), uint16_t(sizeof(ElfW(Phdr)) + 8), uint16_t(0)}) {
+        std::vector<uint8_t> other = file;
+        ElfW(Ehdr) header;
+        memcpy(&header, other.data(), sizeof header);
+        header.e_phentsize = size;
+        memcpy(other.data(), &header, sizeof header);
+        const ElfCheck check = checkCut(other, other.size());
+        EXPECT_EQ(check.verdict, ElfVerdict::Damaged) << "entry size " << size;
+        EXPECT_EQ(check.reason, "the file has no usable program headers") << "entry size " << size;
+    }
+}
+
 TEST(ElfCheck, FileThatIsNotThereOrNotAFileIsMissing)
 {
     EXPECT_EQ(checkElfFile("/nonexistent/tessival.so").verdict, ElfVerdict::Missing);

@@ -38,6 +38,27 @@ TEST(FrameCheck, RefusesSizesOutsideOneTo8192EachWay)
         EXPECT_EQ(frameProblem(frame(c.width, c.height)), c.problem) << c.width << "x" << c.height;
 }
 
+TEST(FrameCheck, ShapeRuleAsksForAnEvenWidthAndWholeEightRowBands)
+{
+    struct Case {
+        int32_t width, height;
+        const char* problem;  // empty: kept to
+    } cases[] = {
+        {320, 200, ""},
+        {2, 8, ""},
+        {8192, 8192, ""},
+        {321, 200, "the game's frame is 321x200 pixels; its width must be even"},
+        {1, 8, "the game's frame is 1x8 pixels; its width must be even"},
+        {320, 201, "the game's frame is 320x201 pixels; its height must be a multiple of 8"},
+        {320, 4, "the game's frame is 320x4 pixels; its height must be a multiple of 8"},
+        {8191, 8191, "the game's frame is 8191x8191 pixels; its width must be even and its height a multiple of 8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(frameProblem(frame(c.width, c.height)), "") << c.width << "x" << c.height;
+        EXPECT_EQ(frameShapeProblem(frame(c.width, c.height)), c.problem) << c.width << "x" << c.height;
+    }
+}
+
 TEST(FrameCheck, RefusesEachNullBuffer)
 {
     struct Case {

@@ -1,13 +1,15 @@
 // The GTK message dialog driven through recording stand-ins for the GTK calls it makes: the
 // exact text GTK receives and how (always the "%s" format with the text as its argument, so
 // nothing in the text is read as a directive or as markup), the text repaired to UTF-8, the
-// label wrapped by word and character within a width, and standard error without a display.
+// label wrapped by word and character within a width and moved into a scrolled window of a
+// bounded height, and standard error without a display.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdarg.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,13 +23,17 @@ namespace {
 using ::testing::ElementsAre;
 
 // Stand-in widgets: only their addresses are used.
-int dialogWidget, areaWidget, labelWidget;
+int dialogWidget, areaWidget, labelWidget, scrollerWidget;
 GList messageAreaChildren = {&labelWidget, nullptr, nullptr};
 bool displayPresent = true;
 
 const char* widgetName(const void* widget)
 {
-    return widget == &dialogWidget ? "dialog" : widget == &areaWidget ? "area" : widget == &labelWidget ? "label" : "?";
+    return widget == &dialogWidget     ? "dialog"
+           : widget == &areaWidget     ? "area"
+           : widget == &labelWidget    ? "label"
+           : widget == &scrollerWidget ? "scroller"
+                                       : "?";
 }
 
 gboolean initCheck(int*, char***)
@@ -91,6 +97,95 @@ void labelSetMaxWidthChars(GtkLabel* label, gint chars)
     logCall(std::string("labelSetMaxWidthChars(") + widgetName(label) + "," + std::to_string(chars) + ")");
 }
 
+// The monitors the stand-in display has: a primary one, or only a first one, or none.
+int displayDefault, primaryMonitor, firstMonitor;
+bool hasPrimary = true, hasFirst = true;
+int workareaHeight = 740;
+
+GdkDisplay* displayGetDefault()
+{
+    return reinterpret_cast<GdkDisplay*>(&displayDefault);
+}
+
+GdkMonitor* displayGetPrimaryMonitor(GdkDisplay* display)
+{
+    logCall(display == reinterpret_cast<GdkDisplay*>(&displayDefault) ? "primaryMonitor" : "primaryMonitor(?)");
+    return hasPrimary ? reinterpret_cast<GdkMonitor*>(&primaryMonitor) : nullptr;
+}
+
+GdkMonitor* displayGetMonitor(GdkDisplay*, int number)
+{
+    logCall("monitor(" + std::to_string(number) + ")");
+    return hasFirst ? reinterpret_cast<GdkMonitor*>(&firstMonitor) : nullptr;
+}
+
+void monitorGetWorkarea(GdkMonitor* monitor, GdkRectangle* area)
+{
+    logCall(monitor == reinterpret_cast<GdkMonitor*>(&primaryMonitor) ? "workarea(primary)" : "workarea(first)");
+    *area = GdkRectangle{0, 24, 1280, workareaHeight};
+}
+
+GtkWidget* scrolledWindowNew(GtkAdjustment* h, GtkAdjustment* v)
+{
+    logCall(std::string("scrolledWindowNew(") + (h || v ? "adjustments" : "null") + ")");
+    return reinterpret_cast<GtkWidget*>(&scrollerWidget);
+}
+
+void scrolledWindowSetPolicy(GtkScrolledWindow* window, GtkPolicyType h, GtkPolicyType v)
+{
+    const auto name = [](GtkPolicyType p) {
+        return p == GTK_POLICY_NEVER ? "never" : p == GTK_POLICY_AUTOMATIC ? "automatic" : "other";
+    };
+    logCall(std::string("setPolicy(") + widgetName(window) + "," + name(h) + "," + name(v) + ")");
+}
+
+void scrolledWindowSetMaxContentHeight(GtkScrolledWindow* window, gint height)
+{
+    logCall(std::string("setMaxContentHeight(") + widgetName(window) + "," + std::to_string(height) + ")");
+}
+
+void scrolledWindowSetPropagateNaturalWidth(GtkScrolledWindow* window, gboolean on)
+{
+    logCall(std::string("propagateNaturalWidth(") + widgetName(window) + "," + std::to_string(on) + ")");
+}
+
+void scrolledWindowSetPropagateNaturalHeight(GtkScrolledWindow* window, gboolean on)
+{
+    logCall(std::string("propagateNaturalHeight(") + widgetName(window) + "," + std::to_string(on) + ")");
+}
+
+gpointer objectRef(gpointer object)
+{
+    logCall(std::string("ref(") + widgetName(object) + ")");
+    return object;
+}
+
+void objectUnref(gpointer object)
+{
+    logCall(std::string("unref(") + widgetName(object) + ")");
+}
+
+void containerRemove(GtkContainer* container, GtkWidget* widget)
+{
+    logCall(std::string("remove(") + widgetName(container) + "," + widgetName(widget) + ")");
+}
+
+void containerAdd(GtkContainer* container, GtkWidget* widget)
+{
+    logCall(std::string("add(") + widgetName(container) + "," + widgetName(widget) + ")");
+}
+
+void widgetShow(GtkWidget* widget)
+{
+    logCall(std::string("show(") + widgetName(widget) + ")");
+}
+
+void dialogSetDefaultResponse(GtkDialog* dialog, gint response)
+{
+    logCall(std::string("setDefaultResponse(") + widgetName(dialog) + "," +
+            (response == GTK_RESPONSE_OK ? "ok" : std::to_string(response)) + ")");
+}
+
 gint dialogRun(GtkDialog* dialog)
 {
     logCall(std::string("dialogRun(") + widgetName(dialog) + ")");
@@ -116,10 +211,53 @@ gboolean mainIteration()
     return FALSE;
 }
 
-const GtkCalls recordingGtk = {
-    initCheck,     messageDialogNew, windowSetTitle,       messageDialogGetMessageArea, containerGetChildren,
-    listFree,      labelSetLineWrap, labelSetLineWrapMode, labelSetMaxWidthChars,       dialogRun,
-    widgetDestroy, eventsPending,    mainIteration};
+const GtkCalls recordingGtk = {initCheck,
+                               messageDialogNew,
+                               windowSetTitle,
+                               messageDialogGetMessageArea,
+                               containerGetChildren,
+                               listFree,
+                               labelSetLineWrap,
+                               labelSetLineWrapMode,
+                               labelSetMaxWidthChars,
+                               displayGetDefault,
+                               displayGetPrimaryMonitor,
+                               displayGetMonitor,
+                               monitorGetWorkarea,
+                               scrolledWindowNew,
+                               scrolledWindowSetPolicy,
+                               scrolledWindowSetMaxContentHeight,
+                               scrolledWindowSetPropagateNaturalWidth,
+                               scrolledWindowSetPropagateNaturalHeight,
+                               objectRef,
+                               objectUnref,
+                               containerRemove,
+                               containerAdd,
+                               widgetShow,
+                               dialogSetDefaultResponse,
+                               dialogRun,
+                               widgetDestroy,
+                               eventsPending,
+                               mainIteration};
+
+// The calls that put the label into a scrolled window of at most maxHeight pixels, after the
+// monitor calls that found the height.
+std::vector<std::string> scrolledLabel(std::vector<std::string> monitorCalls, int maxHeight)
+{
+    std::vector<std::string> calls = {"scrolledWindowNew(null)", "setPolicy(scroller,never,automatic)"};
+    calls.insert(calls.end(), monitorCalls.begin(), monitorCalls.end());
+    const std::vector<std::string> rest = {"setMaxContentHeight(scroller," + std::to_string(maxHeight) + ")",
+                                           "propagateNaturalWidth(scroller,1)",
+                                           "propagateNaturalHeight(scroller,1)",
+                                           "ref(label)",
+                                           "remove(area,label)",
+                                           "add(scroller,label)",
+                                           "unref(label)",
+                                           "add(area,scroller)",
+                                           "show(scroller)"};
+    calls.insert(calls.end(), rest.begin(), rest.end());
+    return calls;
+}
 
 class GtkDialogTest : public ::testing::Test {
 protected:
@@ -150,26 +288,72 @@ TEST_F(GtkDialogTest, GtkReceivesTheTextUnchangedAsTheArgumentOfPlainPercentS)
         SetUp();
         const GuardedBytes text(c.text);
         showGtkMessage(&recordingGtk, "Tessival", text.data(), text.size());
-        EXPECT_THAT(callLog(), ElementsAre("initCheck", "messageDialogNew(null,1,3,1,%s," + c.received + ")",
-                                           "windowSetTitle(dialog,Tessival)", "messageDialogGetMessageArea(dialog)",
-                                           "containerGetChildren(area)", "labelSetLineWrap(label,1)",
-                                           "labelSetLineWrapMode(label,word-char)",
-                                           "labelSetMaxWidthChars(label," + std::to_string(messageWidthChars) + ")",
-                                           "listFree(children)", "dialogRun(dialog)", "widgetDestroy(dialog)",
-                                           "mainIteration", "mainIteration"))
-            << c.what;
+        std::vector<std::string> expected = {"initCheck",
+                                             "messageDialogNew(null,1,3,1,%s," + c.received + ")",
+                                             "windowSetTitle(dialog,Tessival)",
+                                             "messageDialogGetMessageArea(dialog)",
+                                             "containerGetChildren(area)",
+                                             "labelSetLineWrap(label,1)",
+                                             "labelSetLineWrapMode(label,word-char)",
+                                             "labelSetMaxWidthChars(label," + std::to_string(messageWidthChars) + ")",
+                                             "listFree(children)"};
+        for (const std::string& call : scrolledLabel({"primaryMonitor", "workarea(primary)"}, 370))
+            expected.push_back(call);
+        for (const char* call : {"setDefaultResponse(dialog,ok)", "dialogRun(dialog)", "widgetDestroy(dialog)",
+                                 "mainIteration", "mainIteration"})
+            expected.push_back(call);
+        EXPECT_EQ(callLog(), expected) << c.what;
     }
 }
 
-TEST_F(GtkDialogTest, WithoutGtkOrADisplayTheRepairedTextGoesToStandardError)
+TEST_F(GtkDialogTest, TextScrollsBeyondHalfTheWorkAreaOfTheMonitorItOpensOn)
 {
-    for (bool gtkLoaded : {false, true}) {
+    struct Case {
+        const char* what;
+        bool primary, first;
+        int workarea;
+        std::vector<std::string> monitorCalls;
+        int maxHeight;
+    } cases[] = {
+        {"the primary monitor", true, true, 1000, {"primaryMonitor", "workarea(primary)"}, 500},
+        {"no primary: the first", false, true, 577, {"primaryMonitor", "monitor(0)", "workarea(first)"}, 288},
+        {"no monitor at all", false, false, 0, {"primaryMonitor", "monitor(0)"}, fallbackMessageHeight},
+        {"an empty work area", true, true, 0, {"primaryMonitor", "workarea(primary)"}, fallbackMessageHeight},
+    };
+    for (const Case& c : cases) {
         SetUp();
-        displayPresent = false;
+        hasPrimary = c.primary;
+        hasFirst = c.first;
+        workareaHeight = c.workarea;
+        const std::string lines(500, '\n');
+        showGtkMessage(&recordingGtk, "Tessival", lines.data(), lines.size());
+        const std::vector<std::string> calls = callLog();
+        const auto start = std::find(calls.begin(), calls.end(), "listFree(children)");
+        ASSERT_NE(start, calls.end()) << c.what;
+        const auto end = std::find(start, calls.end(), "setDefaultResponse(dialog,ok)");
+        EXPECT_EQ(std::vector<std::string>(start + 1, end), scrolledLabel(c.monitorCalls, c.maxHeight)) << c.what;
+    }
+    hasPrimary = hasFirst = true;
+    workareaHeight = 740;
+}
+
+TEST_F(GtkDialogTest, TheRepairedTextGoesToStandardErrorWithTheDialogOrWithoutOne)
+{
+    struct Case {
+        bool gtkLoaded, display, dialog;
+    } cases[] = {{false, false, false}, {true, false, false}, {true, true, true}};
+    for (const Case& c : cases) {
+        SetUp();
+        displayPresent = c.display;
         ::testing::internal::CaptureStderr();
-        showGtkMessage(gtkLoaded ? &recordingGtk : nullptr, "Tessival", "caf\xE9%n", 6);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessival: caf" + fffd + "%n\n");
-        EXPECT_EQ(callLog(), gtkLoaded ? std::vector<std::string>{"initCheck"} : std::vector<std::string>{});
+        showGtkMessage(c.gtkLoaded ? &recordingGtk : nullptr, "Tessival", "caf\xE9%n", 6);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Tessival: caf" + fffd + "%n\n")
+            << "GTK " << c.gtkLoaded << ", display " << c.display;
+        const std::vector<std::string>& calls = callLog();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "dialogRun(dialog)"), c.dialog ? 1 : 0);
+        if (!c.gtkLoaded) {
+            EXPECT_EQ(calls, std::vector<std::string>{});
+        }
     }
 }
 

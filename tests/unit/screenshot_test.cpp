@@ -5,6 +5,10 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -82,6 +86,32 @@ protected:
     {
         return saveScreenshot(folder, when, frame.pixels, frame.w, frame.h, frame.palette);
     }
+    std::vector<std::string> filesIn(const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.c_str())) {
+            while (const dirent* entry = readdir(d))
+                if (entry->d_name[0] != '.')
+                    names.push_back(entry->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    // A save with one resource limit lowered for its duration (limits hold for root too).
+    SavedScreenshot saveLimited(const std::string& folder, int resource, rlim_t limit, const uint8_t* pixels, int w,
+                                int h)
+    {
+        rlimit old;
+        EXPECT_EQ(getrlimit(resource, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = limit;
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        EXPECT_EQ(setrlimit(resource, &tight), 0);
+        const SavedScreenshot saved = saveScreenshot(folder, when, pixels, w, h, frame.palette);
+        setrlimit(resource, &old);
+        signal(SIGXFSZ, oldHandler);
+        return saved;
+    }
     static std::string contents(const std::string& path)
     {
         std::string text;
@@ -156,6 +186,60 @@ TEST_F(SaveScreenshot, FolderThatCannotBeMadeIsReportedAndNothingIsWritten)
     const SavedScreenshot saved = save(dir + "/file/shots");
     EXPECT_EQ(saved.path, "");
     EXPECT_EQ(saved.error, dir + "/file/shots: Not a directory");
+}
+
+TEST_F(SaveScreenshot, FileThatCannotBeWrittenWholeIsRemoved)
+{
+    // Larger than the limit even compressed, and more than stdio's buffer, so that both a
+    // write and the close can fail.
+    std::vector<uint8_t> noise(320 * 200);
+    uint32_t state = 1;
+    for (uint8_t& pixel : noise)
+        pixel = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    for (rlim_t limit : {rlim_t(100), rlim_t(20000)}) {
+        const SavedScreenshot saved = saveLimited(dir, RLIMIT_FSIZE, limit, noise.data(), 320, 200);
+        EXPECT_EQ(saved.path, "") << limit;
+        EXPECT_EQ(saved.error, dir + "/tessival-20261231-103604.png: File too large") << limit;
+        EXPECT_EQ(filesIn(dir), std::vector<std::string>{}) << "no half-written file, limit " << limit;
+    }
+}
+
+TEST_F(SaveScreenshot, FileThatCannotBeCreatedEndsTheAttemptsAtOnce)
+{
+    // Only a name that is taken is worth trying the next one for; no file descriptor to spare
+    // fails for root too.
+    int lowest = dup(0);
+    ASSERT_GE(lowest, 0);
+    close(lowest);
+    const SavedScreenshot saved = saveLimited(dir, RLIMIT_NOFILE, rlim_t(lowest), frame.pixels, frame.w, frame.h);
+    EXPECT_EQ(saved.path, "");
+    EXPECT_EQ(saved.error, dir + "/tessival-20261231-103604.png: Too many open files");
+    EXPECT_EQ(filesIn(dir), std::vector<std::string>{});
+}
+
+TEST(TakeScreenshot, NamesTheFileByTheLocalTime)
+{
+    char pattern[] = "/tmp/tessival-local-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    KnownFrame frame;
+    uint8_t dirty = 0, cursor = 0;
+    const VideoInfo video{frame.w, frame.h, frame.pixels, frame.palette, &dirty, &cursor};
+    // 13:45 ahead of UTC: no second of the day has the same name in both.
+    setenv("TZ", "<+1345>-13:45", 1);
+    tzset();
+    const time_t before = time(nullptr);
+    ::testing::internal::CaptureStdout();
+    takeScreenshot(dir, video);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const time_t after = time(nullptr);
+    std::vector<std::string> names;
+    for (time_t t = before; t <= after; ++t)
+        names.push_back("tessival: screenshot " + dir + "/" + screenshotName(*localtime(&t), 1) + "\n");
+    unsetenv("TZ");
+    tzset();
+    EXPECT_NE(std::find(names.begin(), names.end(), out), names.end()) << out << "expected " << names[0];
+    EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(TakeScreenshot, NamesTheFileOnStandardOutputOrSaysWhyNotOnStandardError)

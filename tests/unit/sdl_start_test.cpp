@@ -75,17 +75,22 @@ TEST_F(SdlStart, VideoThatCannotStartSaysWhyInItsOwnWords)
     struct Case {
         const char* userDriver;       // SDL_VIDEODRIVER as the user set it, or null
         const char* platformDrivers;  // the platform's window systems, or null
+        const char* missingDisplay;   // the platform's words for the display it lacks
         const char* line;
     } cases[] = {
-        {nullptr, "x11", "no display to open the window on: x11 not available"},
-        {"nonexistent", "x11", "cannot start the video driver SDL_VIDEODRIVER=nonexistent: x11 not available"},
-        {nullptr, nullptr, "cannot start SDL's video: x11 not available"},
+        {nullptr, "x11", "DISPLAY is not set",
+         "no display to open the window on: DISPLAY is not set (x11 not available)"},
+        {nullptr, "x11", "", "no display to open the window on: x11 not available"},
+        {"nonexistent", "x11", "DISPLAY is not set",
+         "cannot start the video driver SDL_VIDEODRIVER=nonexistent: x11 not available"},
+        {nullptr, nullptr, "", "cannot start SDL's video: x11 not available"},
     };
     for (const Case& c : cases) {
         reset();
         if (c.userDriver)
             setenv("SDL_VIDEODRIVER", c.userDriver, 1);
         fakePlatform().classicDrivers = c.platformDrivers;
+        fakePlatform().missingDisplay = c.missingDisplay;
         fakeSdl().initResult = -1;
         fakeSdl().videoInitResult = -1;
         fakeSdl().error = "x11 not available";

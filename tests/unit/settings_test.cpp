@@ -17,6 +17,14 @@ namespace {
 const std::string conf = "/c/tessival.conf";
 const std::string prefix = conf + ":";
 const std::string scaleChoices = " is not one of stretch, aspect, integer";
+const std::string relative = " is a relative folder: give its full path, or one from your home as ~/...";
+
+// A string literal with every byte of it, NULs included.
+template <size_t N>
+std::string bytes(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
 
 struct Expected {
     ScaleMode scale;
@@ -73,9 +81,26 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          {{"TESSIVAL_SCALE", "integer"},
           {"TESSIVAL_FILTER", "sharp"},
           {"TESSIVAL_FULLSCREEN", "off"},
-          {"TESSIVAL_SCREENSHOTS", "shots"}},
-         {in, sh, false, "shots"},
+          {"TESSIVAL_SCREENSHOTS", "~/shots"}},
+         {in, sh, false, "~/shots"},
          {}},
+        {"a relative screenshots folder is refused, from the home folder or a full path is not",
+         "screenshots = shots\nscreenshots = /kept\nscreenshots = ./here\nscreenshots = ~other/x\n",
+         {{"TESSIVAL_SCREENSHOTS", "relative/dir"}},
+         {st, li, false, "/kept"},
+         {prefix + "1: screenshots: \"shots\"" + relative, prefix + "3: screenshots: \"./here\"" + relative,
+          prefix + "4: screenshots: \"~other/x\"" + relative, "TESSIVAL_SCREENSHOTS: \"relative/dir\"" + relative}},
+        {"the home folder alone and below it", "screenshots = ~\n", {}, {st, li, false, "~"}, {}},
+        {"control bytes and a NUL are shown escaped, and the whole line",
+         bytes("filter = \"sh\0arp\x1b[31m\"\n\x1b]0;title\x07 = 1\nscale = a\\b\\x41\x7f\xc2\x9b\xff\xc3\xa9\n"
+               "no\tequals \x01 sign\n"),
+         {{"TESSIVAL_FILTER", bytes("li\0near")}},
+         {st, li, false, ""},
+         {prefix + "1: filter: \"\"sh\\x00arp\\x1b[31m\"\" is not one of linear, nearest, sharp",
+          prefix + "2: unknown key \"\\x1b]0;title\\x07\"",
+          prefix + "3: scale: \"a\\b\\\\x41\\x7f\\xc2\\x9b\\xff\xc3\xa9\"" + scaleChoices,
+          prefix + "4: \"no\\x09equals \\x01 sign\" is not of the form key = value",
+          "TESSIVAL_FILTER: \"li\\x00near\" is not one of linear, nearest, sharp"}},
         {"a bad variable keeps the file's value",
          "scale = integer\n",
          {{"TESSIVAL_SCALE", "bogus"}, {"TESSIVAL_SCREENSHOTS", ""}},
@@ -160,18 +185,100 @@ TEST_F(LoadSettings, ReadsTheConfigFolderAndLetsVariablesOverrideIt)
     EXPECT_EQ(s.filter, FilterMode::nearest);
     EXPECT_EQ(s.screenshots, dir + "/home/shots");
 
-    setenv("TESSIVAL_SCREENSHOTS", "~other/shots", 1);  // another user's home is not guessed at
-    EXPECT_EQ(load(errors).screenshots, "~other/shots");
+    // Another user's home is not guessed at: that folder is relative, and the file's stays.
+    setenv("TESSIVAL_SCREENSHOTS", "~other/shots", 1);
+    EXPECT_EQ(load(errors).screenshots, dir + "/home/shots");
+    EXPECT_EQ(errors, "tessival: " + confPath() +
+                          ":3: unknown key \"zoom\"\ntessival: TESSIVAL_SCREENSHOTS: "
+                          "\"~other/shots\"" +
+                          relative + "\n");
+}
+
+TEST_F(LoadSettings, HomeFolderAloneOrBelowIsExpanded)
+{
+    for (const char* folder : {"~", "~/", "~/a/b"}) {
+        setenv("TESSIVAL_SCREENSHOTS", folder, 1);
+        std::string errors;
+        EXPECT_EQ(load(errors).screenshots, dir + "/home" + std::string(folder).substr(1)) << folder;
+        EXPECT_EQ(errors, "") << folder;
+    }
+}
+
+TEST_F(LoadSettings, WarningsShowEveryByteOfTheLine)
+{
+    // Printed through a C string, a NUL would end the line there.
+    writeFile(confPath(), "filter = sh");
+    FILE* file = fopen(confPath().c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    fwrite("\0arp\x1b[2J\n", 1, 8, file);
+    fclose(file);
+    std::string errors;
+    load(errors);
+    EXPECT_EQ(errors,
+              "tessival: " + confPath() + ":1: filter: \"sh\\x00arp\\x1b[2J\" is not one of linear, nearest, sharp\n");
+}
+
+TEST_F(LoadSettings, ScreenshotsDefaultToTheDesktopsPicturesFolder)
+{
+    const std::string home = dir + "/home";
+    struct Case {
+        const char* what;
+        const char* userDirs;  // user-dirs.dirs in the config folder; null for none
+        std::string folder;
+    } cases[] = {
+        {"no user-dirs.dirs", nullptr, home + "/Pictures/Tessival"},
+        {"below the home folder, as xdg-user-dirs-update writes it",
+         "# This file is written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+         "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         home + "/Bilder/Tessival"},
+        {"a full path, shell quoting, the last line counts",
+         "XDG_PICTURES_DIR=\"$HOME/old\"\n  XDG_PICTURES_DIR=\"/srv/My \\\"Pics\\\"/\"\n", "/srv/My \"Pics\"/Tessival"},
+        {"only other folders", "XDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIRS=\"/x\"\n",
+         home + "/Pictures/Tessival"},
+        {"values the file's rules do not allow",
+         "XDG_PICTURES_DIR=\"Pictures\"\nXDG_PICTURES_DIR=$HOME/x\nXDG_PICTURES_DIR=\"/unclosed\n",
+         home + "/Pictures/Tessival"},
+    };
+    for (const Case& c : cases) {
+        const std::string userDirs = dir + "/config/user-dirs.dirs";
+        remove(userDirs.c_str());
+        if (c.userDirs)
+            writeFile(userDirs, c.userDirs);
+        std::string errors;
+        EXPECT_EQ(load(errors).screenshots, c.folder) << c.what;
+        EXPECT_EQ(errors, "") << c.what;
+    }
 }
 
 TEST_F(LoadSettings, UnreadableFileGivesOneLineAndTheDefaults)
 {
-    // A folder where the file should be opens but cannot be read, even for root.
-    ASSERT_EQ(system(("mkdir -p '" + confPath() + "'").c_str()), 0);
-    std::string errors;
-    const Settings s = load(errors);
-    EXPECT_EQ(errors, "tessival: " + confPath() + ": cannot read the settings: Is a directory\n");
-    EXPECT_EQ(s.scale, ScaleMode::stretch);
+    // Each fails for root too; only a file that is not there is no file.
+    struct Case {
+        const char* what;
+        const char* make;  // run in the config folder
+        const char* reason;
+    } cases[] = {
+        {"a folder where the file should be, which opens but cannot be read", "mkdir -p tessival/tessival.conf",
+         "Is a directory"},
+        {"a file where its folder should be", "echo > tessival", "Not a directory"},
+        {"a link to itself", "mkdir tessival && ln -s tessival.conf tessival/tessival.conf",
+         "Too many levels of symbolic links"},
+        {"no permission", "mkdir -m 0 tessival && echo > tessival/tessival.conf", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        if (geteuid() == 0 && std::string(c.reason) == "Permission denied")
+            continue;  // root reads it anyway
+        ASSERT_EQ(
+            system(("rm -rf '" + dir + "/config' && mkdir '" + dir + "/config' && cd '" + dir + "/config' && " + c.make)
+                       .c_str()),
+            0)
+            << c.what;
+        std::string errors;
+        const Settings s = load(errors);
+        EXPECT_EQ(errors, "tessival: " + confPath() + ": cannot read the settings: " + c.reason + "\n") << c.what;
+        EXPECT_EQ(s.scale, ScaleMode::stretch) << c.what;
+        system(("chmod -R u+rwx '" + dir + "/config'").c_str());
+    }
 }
 
 TEST_F(LoadSettings, RelativeConfigHomeIsIgnoredAsTheBaseDirectoryRulesSay)

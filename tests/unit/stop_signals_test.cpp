@@ -1,5 +1,6 @@
 // The stop signals' handlers with real signals, each case in a process of its own: what is
-// ignored stays ignored, and the handlers found before are given back. (The first and second
+// ignored stays ignored, the others wait while one is handled, and the handlers found before
+// are given back. (The first and second
 // signal during a run are in host_main_test.)
 #include <gtest/gtest.h>
 
@@ -7,7 +8,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "platform/stop_signals.h"
+#include <string>
+
+#include "platform/stop_signals_handler.h"
 
 namespace {
 
@@ -33,6 +36,38 @@ TEST(StopSignals, SignalIgnoredAtStartStaysIgnored)
             exit(0);
         },
         ::testing::ExitedWithCode(0), "^still here, stop signal 0\n$");
+}
+
+// Which stop signals are not blocked while another one's handler runs, after the handlers are
+// installed and again after something put them back with signal() (which leaves an empty mask).
+std::string unblockedStopSignals()
+{
+    const int numbers[] = {SIGINT, SIGTERM, SIGHUP};
+    std::string unblocked;
+    for (int round = 0; round < 2; ++round) {
+        catchStopSignals();
+        for (int handled : numbers) {
+            struct sigaction action;
+            sigaction(handled, nullptr, &action);
+            for (int other : numbers)
+                if (!sigismember(&action.sa_mask, other))
+                    unblocked += " " + std::to_string(other) + " in " + std::to_string(handled);
+            signal(handled, answerStopSignal);  // as classic SDL does in SDL_Init
+        }
+    }
+    return unblocked;
+}
+
+TEST(StopSignals, OtherStopSignalsWaitWhileOneIsHandled)
+{
+    // Otherwise a SIGTERM landing inside the SIGINT handler would pass as a first signal too,
+    // and two stop signals would not end the process at once.
+    EXPECT_EXIT(
+        {
+            fprintf(stderr, "unblocked:%s\n", unblockedStopSignals().c_str());
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^unblocked:\n$");
 }
 
 TEST(StopSignals, ReleaseGivesBackTheHandlersFoundFirst)

@@ -177,8 +177,36 @@ class WineSession:
         gets WM_DELETE_WINDOW (xdotool's windowclose would destroy the window instead)."""
         self.x("wmctrl", "-i", "-c", window)
 
+    def viewable(self, window):
+        """Whether the window exists and is mapped with all its parents (xdotool's
+        --onlyvisible; the empty pattern matches every name)."""
+        out = self.x("xdotool", "search", "--onlyvisible", "--name", "", check=False)
+        return bool(out) and window in out.decode().split()
+
     def screenshot(self, window):
-        xwd = self.x("xwd", "-id", window, "-silent")
+        """The window's picture. Wine maps, unmaps and replaces its X windows on its own
+        schedule, and xwd fails with BadWindow (or BadMatch, for a window not viewable) when
+        that happens between finding a window and reading it: so the window is awaited
+        viewable, and a read that fails so is taken again, up to the usual deadline."""
+        last = ["the window was never viewable"]
+
+        def taken():
+            if not self.viewable(window):
+                return None
+            result = subprocess.run(["xwd", "-id", window, "-silent"], env=self.env,
+                                    stdin=subprocess.DEVNULL, capture_output=True,
+                                    timeout=TOOL_LIMIT)
+            if result.returncode == 0:
+                return result.stdout
+            error = result.stderr.decode(errors="replace")
+            if "BadWindow" not in error and "BadMatch" not in error:
+                raise AssertionError(f"xwd -id {window} failed ({result.returncode}): {error}")
+            last[:] = [error.strip()]
+            return None
+        try:
+            xwd = poll(taken, f"a screenshot of window {window}")
+        except AssertionError as error:
+            raise AssertionError(f"{error}: {last[0]}") from None
         # -strip: xwd's window name would become a comment in the PPM header.
         result = subprocess.run(["/usr/bin/convert", "xwd:-", "-strip", "ppm:-"], input=xwd,
                                 capture_output=True, timeout=TOOL_LIMIT, check=True)

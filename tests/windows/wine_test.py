@@ -19,6 +19,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import time
 import unittest
 import zipfile
 
@@ -199,6 +200,40 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertNotIn("input", [line[0] for line in read_record(folder)])
         self.assertEqual(run.stderr().splitlines(), [f'tessival: {conf}:1: unknown key "zoom"'])
 
+    def test_f12_never_overwrites_a_file_that_is_there(self):
+        folder = self.install("recorder")
+        shots = session.folder("shots")
+        run = self.start(folder, [windows_path(folder)], {"TESSIVAL_SCREENSHOTS": windows_path(shots)})
+        window = session.wait_window(run)
+        self.assert_picture(window, (640, 480))
+        # Every name F12 could take in the next half minute is there already.
+        planted = b"a file that was there first"
+        now = time.time()
+        for second in range(-2, 30):
+            stamp = time.strftime("%Y%m%d-%H%M%S", time.localtime(now + second))
+            with open(os.path.join(shots, f"tessival-{stamp}.png"), "wb") as f:
+                f.write(planted)
+        session.activate(window)
+        session.xdotool("key", "F12")
+
+        def announced():
+            if not run.running():
+                raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                     f"stderr:\n{run.stderr()}")
+            return re.search(r"tessival: screenshot (.+)\r?\n", run.stdout())
+        path = poll(announced, "the screenshot line on standard output").group(1)
+        self.assertRegex(path, r"\\tessival-\d{8}-\d{6}-2\.png$", "not the next free name")
+        for name in os.listdir(shots):
+            if not name.endswith("-2.png"):
+                with open(os.path.join(shots, name), "rb") as f:
+                    self.assertEqual(f.read(), planted, f"{name} was written over")
+        converted = subprocess.run(["/usr/bin/convert", self.unix_path(path), "ppm:-"],
+                                   capture_output=True, timeout=20, check=True)
+        shot = Shot(converted.stdout)
+        self.assertEqual((shot.width, shot.height), GAME_SIZE)
+        session.close_window(window)
+        self.assert_status(run, 0)
+
     def test_f11_goes_fullscreen_and_back_with_the_picture_still_right(self):
         # SDL 1.2 on Windows makes a new GL context when the mode's flags change: the picture
         # shows only if the host made its textures again and sent the whole frame anew.
@@ -232,6 +267,8 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertNotIn(["getVideoInfo", "320", "200"], read_record(folder),
                          "a game window was opened")
         poll(lambda: f'MSGBOX_OnInit L"{text}"' in run.stderr(), "the box's text in the trace")
+        # On the console too, with the box up.
+        self.assertIn(f"Tessival: {text}\n", run.stderr().replace("\r\n", "\n"))
         shot = session.screenshot(box)
         self.assertLess(shot.width, 640, "the window named Tessival is not the box")
         # MB_ICONERROR: Wine draws a red disc at the left; its warning sign is orange.
@@ -246,7 +283,9 @@ class WindowsProgramTest(unittest.TestCase):
         # writes to stderr or None for none, whether the recorder ran). The system's reason
         # stands on the same line without its full stop, followed by the code.
         reason = r"\S[^\r\n]*[^.\s] \(error {}\)"
-        missing = r"tessival: cannot load the game module tessival\.dll: " + reason.format(126)
+        # Found nowhere: the line names where it looked, the program's folder first.
+        missing = (r"tessival: cannot load the game module tessival\.dll: " + reason.format(126) +
+                   r"; looked in {folder} and the system folders")
         cases = (
             (None, None, 1, missing, False),
             # The standard search of LoadLibraryA would load the planted module here.
@@ -269,6 +308,7 @@ class WindowsProgramTest(unittest.TestCase):
                 if line is None:
                     self.assertEqual(run.stderr(), "")
                 else:
+                    line = line.replace("{folder}", re.escape(windows_path(folder)))
                     self.assertRegex(run.stderr(), "^" + line + "\n$")
                 self.assertEqual(["shutdown", "0"] in read_record(current), recorded,
                                  f"record: {read_record(current)}")
@@ -309,6 +349,11 @@ class WindowsProgramTest(unittest.TestCase):
             self.assertIn("Version 2.1", licences["licenses/SDL-COPYING.txt"])
             self.assertTrue(licences["LICENSE.txt"].startswith("MIT License\r\n"))
             self.assertIn("SDL.dll", licences["THIRD-PARTY.txt"])
+            # What a player of the zip has instead of the README and the manual page.
+            how_to = archive.read("HOW-TO-PLAY.txt").decode("utf-8")
+            for needed in ("F11", "Alt+Return", "F12", "%APPDATA%\\Tessival\\tessival.conf",
+                           "Pictures\\Tessival"):
+                self.assertIn(needed, how_to)
             archive.extractall(folder)
 
         run = self.start(folder, ["--demo", "4"])
