@@ -174,6 +174,12 @@ const char* windowSystemDrivers(bool)
     return nullptr;
 }
 
+std::string missingWindowSystem(bool)
+{
+    // The page's canvas is always there; no display is named.
+    return std::string();
+}
+
 void setEnvironment(const char* name, const char* value)
 {
     if (value)
