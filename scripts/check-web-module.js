@@ -1,3 +1,4 @@
+#!/usr/bin/env node
 // check-web-module.js: whether a file is a game module the web host can load.
 //
 // The host is built with -sMAIN_MODULE=2 and gives its side modules only the runtime listed in

@@ -1,3 +1,4 @@
+#!/usr/bin/env node
 // serve-web.js: a static file server for the web build on 127.0.0.1, on a free port.
 //
 // As a program (scripts/run --web): node scripts/serve-web.js FOLDER prints the page's URL and serves
