@@ -6,13 +6,19 @@
 // buffers the case needs).
 #include "bench/frame_rows.h"
 
+#include "bench/placed_sse2.h"
+#include "render/frame_convert.h"
 #include "render/gl_texture.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <random>
@@ -156,6 +162,122 @@ void runConvert(benchmark::State& state, FrameSize size, int pitch)
     setOutputBytes(state, size);
 }
 
+// convertFrame by the rows of one path; skipped where the processor lacks it.
+void runConvertPath(benchmark::State& state, FrameSize size, int pitch, ConvertPath path)
+{
+    if (!processorRuns(path, processorFeatures())) {
+        state.SkipWithError((std::string("this processor has no ") + convertPathName(path)).c_str());
+        return;
+    }
+    const Frames& frames = framesFor(size);
+    const std::vector<uint16_t> table = palette565(frames.paletteA);
+    std::vector<uint16_t> out(size_t(pitch) * size.h), expected(out.size());
+    convertFrameReference(frames.a.data(), size.w, size.h, table.data(), expected.data(), pitch);
+    const RowConverter& converter = rowConverter(path);
+    convertFrameWith(converter, frames.a.data(), size.w, size.h, table.data(), out.data(), pitch);
+    if (out != expected) {
+        state.SkipWithError("this path gives other texels than the reference loop");
+        return;
+    }
+    for (auto _ : state) {
+        convertFrameWith(converter, frames.a.data(), size.w, size.h, table.data(), out.data(), pitch);
+        benchmark::ClobberMemory();
+    }
+    setOutputBytes(state, size);
+}
+
+// The SSE2 conversion from each of the copies behind pads, in turn within every iteration so
+// that other work on the machine slows them alike. Reports each copy's median time per frame
+// and where its code starts relative to a 64-byte boundary.
+void runPlacement(benchmark::State& state, FrameSize size, const PlacedCopies& placedCopies)
+{
+    const Frames& frames = framesFor(size);
+    const std::vector<uint16_t> table = palette565(frames.paletteA);
+    std::vector<uint16_t> out(size_t(size.w) * size.h), expected(out.size());
+    convertFrameReference(frames.a.data(), size.w, size.h, table.data(), expected.data(), size.w);
+    constexpr size_t copies = sizeof placedCopies / sizeof placedCopies[0];
+    std::vector<double> samples[copies];
+    for (size_t c = 0; c < copies; ++c) {
+        const RowConverter converter = {ConvertPath::sse2, placedCopies[c].convert, placedCopies[c].convert};
+        std::fill(out.begin(), out.end(), 0);
+        convertFrameWith(converter, frames.a.data(), size.w, size.h, table.data(), out.data(), size.w);
+        if (out != expected) {
+            state.SkipWithError("a placed copy gives other texels than the reference loop");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        for (size_t c = 0; c < copies; ++c) {
+            const RowConverter converter = {ConvertPath::sse2, placedCopies[c].convert, placedCopies[c].convert};
+            const auto start = std::chrono::steady_clock::now();
+            convertFrameWith(converter, frames.a.data(), size.w, size.h, table.data(), out.data(), size.w);
+            benchmark::ClobberMemory();
+            samples[c].push_back(
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(copies * outputBytes(size)));
+    for (size_t c = 0; c < copies; ++c) {
+        std::vector<double>& times = samples[c];
+        std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+        const std::string pad = "pad" + std::to_string(placedCopies[c].pad);
+        state.counters[pad + "_ns"] = times[times.size() / 2];
+        state.counters[pad + "_offset"] = double(reinterpret_cast<uintptr_t>(placedCopies[c].convert) % 64);
+    }
+}
+
+// The floor of a conversion: read every index and write a texel for it, with no lookup (the
+// index itself widened), at the widest width the processor has.
+__attribute__((target("avx512bw"))) void widenAvx512(const uint8_t* from, size_t n, uint16_t* to)
+{
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        _mm512_storeu_si512(to + i,
+                            _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i))));
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+__attribute__((target("avx2"))) void widenAvx2(const uint8_t* from, size_t n, uint16_t* to)
+{
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i))));
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+void widenSse2(const uint8_t* from, size_t n, uint16_t* to)
+{
+    size_t i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(bytes, zero));
+    }
+    for (; i < n; ++i)
+        to[i] = from[i];
+}
+
+void runReadWriteFloor(benchmark::State& state, FrameSize size)
+{
+    const CpuFeatures features = processorFeatures();
+    void (*widen)(const uint8_t*, size_t, uint16_t*) = features.avx512bw                ? widenAvx512
+                                                       : __builtin_cpu_supports("avx2") ? widenAvx2
+                                                                                        : widenSse2;
+    const std::vector<uint8_t>& frame = framesFor(size).a;
+    std::vector<uint16_t> out(frame.size());
+    for (auto _ : state) {
+        widen(frame.data(), frame.size(), out.data());
+        benchmark::ClobberMemory();
+    }
+    if (out[frame.size() - 1] != frame.back())
+        state.SkipWithError("the floor did not write the texels");
+    setOutputBytes(state, size);
+}
+
 void runMemcpyFloor(benchmark::State& state, FrameSize size)
 {
     std::vector<uint8_t> from(outputBytes(size), 0x5a), to(outputBytes(size));
@@ -259,6 +381,15 @@ extern "C" void __wrap_glTexSubImage2D(GLenum target, GLint level, GLint x, GLin
     __real_glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
 }
 
+void addConvertContext()
+{
+    const char* forced = getenv("TESSIVAL_CONVERT");
+    benchmark::AddCustomContext("convert_path", convertPathName(chosenRowConverter().path));
+    benchmark::AddCustomContext("convert_forced", forced ? forced : "");
+    const bool vbmi = processorRuns(ConvertPath::avx512vbmi, processorFeatures());
+    benchmark::AddCustomContext("avx512vbmi", vbmi ? "yes" : "no");
+}
+
 void registerPeerRows()
 {
     for (FrameSize size : frameSizes) {
@@ -271,17 +402,29 @@ void registerPeerRows()
                                      [=](benchmark::State& state) { runMemcpyFloor(state, size); });
         benchmark::RegisterBenchmark(rowName("memcmp", size, 0).c_str(),
                                      [=](benchmark::State& state) { runMemcmpFloor(state, size); });
+        benchmark::RegisterBenchmark(rowName("readwrite", size, 0).c_str(),
+                                     [=](benchmark::State& state) { runReadWriteFloor(state, size); });
     }
 }
 
 void registerConvertRows()
 {
-    for (FrameSize size : frameSizes)
+    for (FrameSize size : frameSizes) {
         for (bool powerOfTwo : {false, true}) {
             const int pitch = pitchFor(size, powerOfTwo);
             benchmark::RegisterBenchmark(rowName("convertFrame", size, pitch).c_str(),
                                          [=](benchmark::State& state) { runConvert(state, size, pitch); });
         }
+        const int pitch = pitchFor(size, false);
+        for (ConvertPath path : {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx512vbmi})
+            benchmark::RegisterBenchmark(
+                rowName((std::string("convert_") + convertPathName(path)).c_str(), size, pitch).c_str(),
+                [=](benchmark::State& state) { runConvertPath(state, size, pitch, path); });
+        benchmark::RegisterBenchmark(rowName("placement_sse2", size, pitch).c_str(),
+                                     [=](benchmark::State& state) { runPlacement(state, size, alignedCopies); });
+        benchmark::RegisterBenchmark(rowName("placement_sse2_default", size, pitch).c_str(),
+                                     [=](benchmark::State& state) { runPlacement(state, size, defaultAlignedCopies); });
+    }
 }
 
 void registerUploadRows()

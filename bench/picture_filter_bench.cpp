@@ -6,14 +6,12 @@
 // drawing's own, without the buffer swap that every filter shares. The "changing" rows upload
 // one of two different frames before each draw, as a game's frame changes: a filter that did
 // its work only when the frame changed would look cheaper than it is without them.
-#include "gl/gl_window.h"
+#include "bench/gl_bench_main.h"
 #include "render/screen.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <stdio.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -78,18 +76,8 @@ void drawRow(benchmark::State& state, FilterMode filter, WindowSize size, bool c
 
 }  // namespace
 
-int main(int argc, char** argv)
+void registerFilterRows()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    GlWindow window;
-    if (!window.open(640, 480)) {
-        fprintf(stderr, "picture filter benchmarks skipped: %s\n", window.error.c_str());
-        return 0;
-    }
-    benchmark::AddCustomContext("gl", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    benchmark::AddCustomContext("LP_NUM_THREADS", getenv("LP_NUM_THREADS"));
     for (const WindowSize& size : sizes) {
         for (bool changing : {false, true}) {
             for (const FilterRow& row : filters) {
@@ -100,7 +88,9 @@ int main(int argc, char** argv)
             }
         }
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return runWithGlWindow(argc, argv, "picture filter benchmarks", registerFilterRows);
 }

@@ -4,8 +4,7 @@
 Reads one run of bench_picture_filter: a row per filter and window size, for a frame uploaded
 once and for one that changes every frame, the median of the repetitions where there are
 some, each filter's cost over linear's at the same size and frame, then whether sharp stays
-within twice linear's cost in both. It only reports: the exit status is 0
-whatever the figures are.
+within twice linear's cost in both. Exit status: 1 when that target is missed, 0 otherwise.
 """
 import sys
 
@@ -16,7 +15,7 @@ SHARP_LIMIT = 2.0
 
 def filter_rows(path):
     """{(filter, size): seconds per frame}, medians where there are some."""
-    context, rows = load(path)
+    context, rows = load([path])
     return context, {(row[len("draw_"):], size): seconds(entry) for (row, size, _), entry in rows.items()}
 
 
@@ -50,7 +49,7 @@ def main(argv):
     print("\nTargets")
     for line in verdicts:
         print(line)
-    return 0
+    return 1 if any(line.lstrip().startswith("NOT met") for line in verdicts) else 0
 
 
 if __name__ == "__main__":

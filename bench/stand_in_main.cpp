@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    addConvertContext();
     registerPeerRows();
     registerConvertRows();
     registerUploadRows();

@@ -8,10 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "tessival/game_stub.h"
 
 #ifndef GL_UNSIGNED_SHORT_5_6_5
@@ -39,68 +35,14 @@ namespace {
 // h / 8 comparisons.
 constexpr int H = frameBandRows;
 
-// One row of w (even) indices into dest through wide, the RGB565 table with each colour in a
-// 32-bit entry. With compare it also says whether any texel differs from what dest held,
-// which decides whether a band is sent; without, it returns false. With keep, the indices are
-// also stored there as they are read, which brings the previous frame up to date in the same
-// pass (a separate copy of each row measured up to 17% slower on a frame of all-changed bands).
-//
-// The table lookups are the cost, and the load ports their limit: eight indices come from one
-// 64-bit load and are taken apart in registers, and each colour goes straight from its 32-bit
-// entry into a vector register, so eight texels cost nine loads and one 16-byte store. Tried
-// and measured slower on random frames: a 65536-entry table of pixel pairs (256 KiB, missing
-// the first-level cache on most lookups, though twice as fast on frames of few colours), the
-// AVX2 gather, and eight 16-bit lookups from single-byte loads (what the compiler makes of a
-// plain unrolled loop).
-template <bool compare>
-bool convertRow(const uint8_t* source, int w, const uint32_t* wide, uint16_t* dest, uint8_t* keep = nullptr)
-{
-    int x = 0;
-    bool differs = false;
-#if defined(__SSE2__)
-    __m128i changed = _mm_setzero_si128();
-    for (; x + 8 <= w; x += 8) {
-        uint64_t indices;
-        memcpy(&indices, source + x, sizeof indices);
-        if (keep)
-            memcpy(keep + x, &indices, sizeof indices);
-        // 32-bit halves: the compiler takes their bytes apart without 64-bit shifts.
-        const uint32_t low = uint32_t(indices), high = uint32_t(indices >> 32);
-        auto colour = [wide](uint32_t index) { return _mm_cvtsi32_si128(int(wide[index])); };
-        const __m128i p0 = _mm_unpacklo_epi16(colour(low & 255), colour((low >> 8) & 255));
-        const __m128i p1 = _mm_unpacklo_epi16(colour((low >> 16) & 255), colour(low >> 24));
-        const __m128i p2 = _mm_unpacklo_epi16(colour(high & 255), colour((high >> 8) & 255));
-        const __m128i p3 = _mm_unpacklo_epi16(colour((high >> 16) & 255), colour(high >> 24));
-        const __m128i texels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0, p1), _mm_unpacklo_epi32(p2, p3));
-        __m128i* at = reinterpret_cast<__m128i*>(dest + x);
-        if (compare)
-            changed = _mm_or_si128(changed, _mm_xor_si128(texels, _mm_loadu_si128(at)));
-        _mm_storeu_si128(at, texels);
-    }
-    if (compare)
-        differs = _mm_movemask_epi8(_mm_cmpeq_epi8(changed, _mm_setzero_si128())) != 0xFFFF;
-#endif
-    for (; x < w; x += 2) {
-        if (keep)
-            memcpy(keep + x, source + x, 2);
-        const uint32_t pair = wide[source[x]] | wide[source[x + 1]] << 16;
-        if (compare) {
-            uint32_t old;
-            memcpy(&old, dest + x, sizeof old);
-            differs = differs || old != pair;
-        }
-        memcpy(dest + x, &pair, sizeof pair);
-    }
-    return differs;
-}
-
-void convertRows(const uint8_t* frame, int w, int h, const uint32_t* wide, uint16_t* dest, int pitch)
+void convertRows(const RowConverter& converter, const uint8_t* frame, int w, int h, const ConvertTable& table,
+                 uint16_t* dest, int pitch)
 {
     ALWAYS_ASSERT((w & 1) == 0);
     if (w <= 0)
         return;
     for (int r = 0; r < h; ++r)
-        convertRow<false>(frame + size_t(r) * size_t(w), w, wide, dest + size_t(r) * size_t(pitch));
+        converter.convert(frame + size_t(r) * size_t(w), w, table, dest + size_t(r) * size_t(pitch), nullptr);
 }
 
 // The largest power of two an int holds.
@@ -114,6 +56,15 @@ constexpr size_t npotExtensionLength = sizeof npotExtension - 1;
 __attribute__((weak)) uint16_t* allocateTexels(size_t count)
 {
     return static_cast<uint16_t*>(calloc(count, sizeof(uint16_t)));
+}
+
+void convertFrameWith(const RowConverter& converter, const uint8_t* frame, int w, int h, const uint16_t* palette,
+                      uint16_t* dest, int pitch)
+{
+    // Filling the table costs 256 entries, next to nothing beside a frame.
+    ConvertTable table;
+    fillConvertTable(palette, table);
+    convertRows(converter, frame, w, h, table, dest, pitch);
 }
 
 void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
@@ -132,11 +83,7 @@ void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* t
 
 void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch)
 {
-    // Widening the table costs 256 stores, next to nothing beside a frame.
-    uint32_t wide[256];
-    for (int i = 0; i < 256; ++i)
-        wide[i] = table[i];
-    convertRows(frame, w, h, wide, dest, pitch);
+    convertFrameWith(chosenRowConverter(), frame, w, h, table, dest, pitch);
 }
 
 int nextPowerOfTwo(int v)
@@ -157,7 +104,11 @@ bool listsNpotExtension(const char* extensions)
     return found && (found[npotExtensionLength] == '\0' || found[npotExtensionLength] == ' ');
 }
 
-ScreenTexture::ScreenTexture() : texture(noTexture), palette565(), texels(nullptr), shadow(nullptr) {}
+ScreenTexture::ScreenTexture()
+    : texture(noTexture), palette565(), texels(nullptr), shadow(nullptr), converter(&chosenRowConverter())
+{
+    fillConvertTable(palette565, table);
+}
 
 ScreenTexture::~ScreenTexture()
 {
@@ -186,8 +137,8 @@ void ScreenTexture::setPalette(const uint8_t* palette)
         const uint16_t colour = uint16_t(((red >> 1) << 11) | (green << 5) | (blue >> 1));
         recoloured = recoloured || colour != palette565[i];
         palette565[i] = colour;
-        palette32[i] = colour;
     }
+    fillConvertTable(palette565, table);
     // Unchanged indices may now map to other colours. A game may set the same palette every
     // frame; then equal indices still decide, and an unchanged frame stays cheap.
     if (recoloured)
@@ -203,7 +154,7 @@ void ScreenTexture::upload(const uint8_t* frame, int w, int h)
     // The buffers were sized for the first frame: another size would run past them.
     ALWAYS_ASSERT(w == frameWidth && h == frameHeight);
     if (!shadow) {
-        convertRows(frame, w, h, palette32, texels, texWidth);
+        convertRows(*converter, frame, w, h, table, texels, texWidth);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texWidth, texHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, texels);
         return;
@@ -239,7 +190,7 @@ void ScreenTexture::firstUpload(const uint8_t* frame, int w, int h)
     shadow = allocateTexels(texelCount());
     uMax = float(double(w) / texWidth);
     vMax = float(double(h) / texHeight);
-    convertRows(frame, w, h, palette32, texels, texWidth);
+    convertRows(*converter, frame, w, h, table, texels, texWidth);
     if (shadow) {
         // Only for skipping unchanged bands: without it every band is recoloured every time.
         previousFrame = static_cast<uint8_t*>(malloc(size_t(w) * size_t(h)));
@@ -275,9 +226,9 @@ void ScreenTexture::updateChangedBands(const uint8_t* frame, int w, int h)
                 continue;
             uint16_t* row = band + size_t(r) * pitch;
             if (changed)
-                convertRow<false>(sourceRow, w, palette32, row, previousRow);
+                converter->convert(sourceRow, w, table, row, previousRow);
             else
-                changed = convertRow<true>(sourceRow, w, palette32, row, previousRow);
+                changed = converter->convertAndCompare(sourceRow, w, table, row, previousRow);
         }
         if (changed)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, texWidth, H, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, band);
@@ -301,7 +252,7 @@ void ScreenTexture::recolourBands(const uint8_t* frame, int w, int h)
         for (int r = 0; r < H; ++r) {
             const size_t at = size_t(r) * pitch;
             uint8_t* previousRow = previousFrame ? previousFrame + (size_t(y) + size_t(r)) * rowPixels : nullptr;
-            convertRow<false>(source + size_t(r) * rowPixels, w, palette32, band + at, previousRow);
+            converter->convert(source + size_t(r) * rowPixels, w, table, band + at, previousRow);
             // Whole rows, margin included: the margin is zero in both buffers.
             changed = changed || memcmp(band + at, sent + at, rowBytes) != 0;
         }

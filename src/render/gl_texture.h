@@ -11,6 +11,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "render/frame_convert.h"
 #include "render/gl_objects.h"
 
 class ScreenTexture {
@@ -22,12 +23,13 @@ public:
     GLuint texture;     // noTexture while none exists
     int32_t texWidth;   // texture size in texels; set by the first upload
     int32_t texHeight;
-    float uMax;                // frame width / texWidth: right edge of the frame in the texture
-    float vMax;                // frame height / texHeight
-    uint16_t palette565[256];  // set by setPalette, which also fills the copy the conversion reads
-    uint16_t* texels;          // converted frame, pitch texWidth, margin zero; null when empty
-    uint16_t* shadow;          // where a palette change converts to before it trades places with
-                               // texels; null when empty or never allocated
+    float uMax;                     // frame width / texWidth: right edge of the frame in the texture
+    float vMax;                     // frame height / texHeight
+    uint16_t palette565[256];       // set by setPalette, which also fills the copy the conversion reads
+    uint16_t* texels;               // converted frame, pitch texWidth, margin zero; null when empty
+    uint16_t* shadow;               // where a palette change converts to before it trades places with
+                                    // texels; null when empty or never allocated
+    const RowConverter* converter;  // every conversion's rows: chosenRowConverter() unless set
 
     // Empty, with every colour black; touches no OpenGL.
     ScreenTexture();
@@ -56,13 +58,16 @@ private:
     // failed (then every band is converted). Stale after setPalette until the next upload.
     uint8_t* previousFrame = nullptr;
     bool previousValid = false;
-    // palette565 with each colour in 32 bits, the form the conversion loads fastest.
-    uint32_t palette32[256] = {};
+    // palette565 in the forms the conversion reads.
+    ConvertTable table;
 };
 
-// Writes w x h indices through table as RGB565, rows pitch texels apart in dest. Texels right
-// of w and below h are left untouched. Aborts on an odd w.
+// Writes w x h indices through table as RGB565, rows pitch texels apart in dest, by the
+// process's chosen path. Texels right of w and below h are left untouched. Aborts on an odd w.
 void convertFrame(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch);
+// The same by the rows of converter, whose path the processor must run.
+void convertFrameWith(const RowConverter& converter, const uint8_t* frame, int w, int h, const uint16_t* table,
+                      uint16_t* dest, int pitch);
 // The same result from the plain loop, two texels per 32-bit store: what convertFrame is tested
 // and measured against.
 void convertFrameReference(const uint8_t* frame, int w, int h, const uint16_t* table, uint16_t* dest, int pitch);

@@ -3,7 +3,7 @@
 // everything into the copy. The real one skips, compares and copies less for speed; over a table
 // of frame histories and long random runs of small changes, palette changes (some to the same
 // colours) and releases, its calls, its texels and the texture's contents must come out exactly
-// as the model's.
+// as the model's, by every conversion path the processor runs.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "call_log.h"
+#include "convert_path_param.h"
 #include "fake_gl.h"
+#include "render/frame_convert.h"
 #include "tessival/game_stub.h"
 #include "render/gl_texture.h"
 
@@ -82,7 +84,9 @@ void expectTextureHolds(const ScreenTexture& screen, const std::vector<uint16_t>
     ASSERT_EQ(memcmp(image->bytes.data(), texture.data(), image->bytes.size()), 0) << "texture contents, " << when;
 }
 
-void runRandomly(unsigned seed, bool npot, int w, int h)
+using ScreenTextureModel = ConvertPathParam;
+
+void runRandomly(const RowConverter& converter, unsigned seed, bool npot, int w, int h)
 {
     SCOPED_TRACE("seed " + std::to_string(seed) + (npot ? ", sizes as given" : ", power-of-two sizes"));
     callLog().clear();
@@ -95,6 +99,7 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
     for (uint8_t& index : frame)
         index = uint8_t(below(4));  // few colours, so palette changes leave some bands alone
     ScreenTexture screen;
+    screen.converter = &converter;
     Model model;
     screen.npot = model.npot = npot;
     for (int step = 0; step < 400; ++step) {
@@ -124,28 +129,30 @@ void runRandomly(unsigned seed, bool npot, int w, int h)
     }
 }
 
-TEST(ScreenTextureModel, RandomRunsMatchThePlainAlgorithm)
+TEST_P(ScreenTextureModel, RandomRunsMatchThePlainAlgorithm)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        runRandomly(seed, false, 38, 24);
-        runRandomly(seed, true, 38, 24);
+        runRandomly(converter(), seed, false, 38, 24);
+        runRandomly(converter(), seed, true, 38, 24);
     }
-    // The narrowest frame, and one whose rows end in a part shorter than the conversion's step.
+    // The narrowest frame, and ones whose rows end in a part shorter than the conversion's
+    // steps (8 texels, and 64 for the widest path).
     for (unsigned seed = 21; seed <= 25; ++seed)
-        for (int w : {2, 70}) {
-            runRandomly(seed, false, w, 16);
-            runRandomly(seed, true, w, 16);
+        for (int w : {2, 70, 200}) {
+            runRandomly(converter(), seed, false, w, 16);
+            runRandomly(converter(), seed, true, w, 16);
         }
 }
 
 // Histories of a few uploads, each step a change to the frame or the palette (or none) and an
 // upload; after every step the real texture must send, hold and keep what the model does. The
 // frame has three bands of colours 1, 2 and 3; colour 4 is in no band; colours 1 and 5 start
-// the same.
+// the same. The changes are in the first 40 columns; a wider frame has more of the same.
 struct Scene {
-    static constexpr int w = 40, h = 24;
+    static constexpr int h = 24;
+    int w;
     std::vector<uint8_t> frame = std::vector<uint8_t>(size_t(w) * h), rgb = std::vector<uint8_t>(768, 0);
-    Scene()
+    explicit Scene(int width) : w(width)
     {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -165,7 +172,7 @@ struct Step {
     std::vector<std::string> sent;  // what the model sends too: written out, so the table says it
 };
 
-TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
+TEST_P(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
 {
     const auto none = [](Scene&) {};
     const struct {
@@ -198,36 +205,42 @@ TEST(ScreenTextureModel, FrameHistoriesSendWhatThePlainAlgorithmSends)
           {"colour 4, in no band, changes", [](Scene& s) { s.recolour(4); }, true, {}},
           {"then one band", [](Scene& s) { s.set(1, 1, 4); }, false, {"0,8"}}}},
     };
-    for (bool npot : {false, true})
-        for (const auto& history : histories) {
-            callLog().clear();
-            fakeGlReset();
-            fakeGlRecording = true;
-            Scene scene;
-            ScreenTexture screen;
-            Model model;
-            screen.npot = model.npot = npot;
-            screen.setPalette(scene.rgb.data());
-            model.setPalette(scene.rgb);
-            screen.upload(scene.frame.data(), Scene::w, Scene::h);
-            model.upload(scene.frame, Scene::w, Scene::h);
-            for (const Step& step : history.steps) {
-                const std::string when =
-                    std::string(history.history) + ": " + step.what + (npot ? "" : ", power-of-two sizes");
-                step.change(scene);
-                if (step.setPalette) {
-                    screen.setPalette(scene.rgb.data());
-                    model.setPalette(scene.rgb);
+    // 40 texels: the widest path converts it all in its tail; 200: three 64-texel steps too.
+    for (int w : {40, 200})
+        for (bool npot : {false, true})
+            for (const auto& history : histories) {
+                callLog().clear();
+                fakeGlReset();
+                fakeGlRecording = true;
+                Scene scene(w);
+                ScreenTexture screen;
+                screen.converter = &converter();
+                Model model;
+                screen.npot = model.npot = npot;
+                screen.setPalette(scene.rgb.data());
+                model.setPalette(scene.rgb);
+                screen.upload(scene.frame.data(), scene.w, Scene::h);
+                model.upload(scene.frame, scene.w, Scene::h);
+                for (const Step& step : history.steps) {
+                    const std::string when = std::string(history.history) + ": " + step.what + ", width " +
+                                             std::to_string(w) + (npot ? "" : ", power-of-two sizes");
+                    step.change(scene);
+                    if (step.setPalette) {
+                        screen.setPalette(scene.rgb.data());
+                        model.setPalette(scene.rgb);
+                    }
+                    const size_t before = fakeGlUploads().size();
+                    screen.upload(scene.frame.data(), scene.w, Scene::h);
+                    const std::vector<std::string> expected = model.upload(scene.frame, scene.w, Scene::h);
+                    EXPECT_EQ(expected, step.sent) << "the model, " << when;
+                    EXPECT_EQ(sentSince(before), expected) << when;
+                    ASSERT_TRUE(std::equal(model.texels.begin(), model.texels.end(), screen.texels))
+                        << "texels, " << when;
+                    expectTextureHolds(screen, model.shadow, when);
                 }
-                const size_t before = fakeGlUploads().size();
-                screen.upload(scene.frame.data(), Scene::w, Scene::h);
-                const std::vector<std::string> expected = model.upload(scene.frame, Scene::w, Scene::h);
-                EXPECT_EQ(expected, step.sent) << "the model, " << when;
-                EXPECT_EQ(sentSince(before), expected) << when;
-                ASSERT_TRUE(std::equal(model.texels.begin(), model.texels.end(), screen.texels)) << "texels, " << when;
-                expectTextureHolds(screen, model.shadow, when);
             }
-        }
 }
+
+TESSIVAL_INSTANTIATE_FOR_EVERY_PATH(ScreenTextureModel);
 
 }  // namespace

@@ -70,6 +70,16 @@ def red_pixels(shot, width):
     return count
 
 
+def processor_has_avx512vbmi():
+    """Whether the kernel lists what the byte-permute conversion needs, for the first processor."""
+    with open("/proc/cpuinfo", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("flags"):
+                flags = line.split(":", 1)[1].split()
+                return all(name in flags for name in ("avx512f", "avx512bw", "avx512vbmi"))
+    return False
+
+
 class WindowsProgramTest(unittest.TestCase):
 
     def setUp(self):
@@ -151,6 +161,40 @@ class WindowsProgramTest(unittest.TestCase):
         session.close_window(window)
         self.assert_status(run, 0)
         self.assertEqual(read_record(folder)[-1], ["shutdown", "0"])
+
+    def test_the_frame_conversion_is_chosen_by_the_processor_and_can_be_forced(self):
+        # The picture is exact whichever path converts it. The warning for a name the program
+        # cannot take names the path it took instead: the best this processor has.
+        best = "avx512vbmi" if processor_has_avx512vbmi() else "sse2"
+        said = "tessival: TESSIVAL_CONVERT: "
+        unknown = f'{said}"fast" is not one of reference, sse2, avx512vbmi; using {best}\n'
+        lacking = "" if best == "avx512vbmi" else f"{said}this processor has no avx512vbmi; using sse2\n"
+        cases = [(None, ""), ("reference", ""), ("sse2", ""), ("fast", unknown), ("avx512vbmi", lacking)]
+        folder = self.install("recorder")
+        for value, warning in cases:
+            with self.subTest(TESSIVAL_CONVERT=value):
+                env = {"TESSIVAL_CONVERT": value} if value else {}
+                run = self.start(folder, [windows_path(folder)], env)
+
+                def exact_picture():
+                    """The program's window once it shows the exact test picture."""
+                    if not run.running():
+                        raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                             f"stderr:\n{run.stderr()}")
+                    for window in session.windows():
+                        try:
+                            shot = session.screenshot(window)
+                        except AssertionError:
+                            continue  # gone between the search and the shot: SDL replaced it
+                        if [(shot.width, shot.height)] + picture_mismatches(shot, GAME_SIZE, 0) == [(640, 480)]:
+                            return window
+                    return None
+                window = poll(exact_picture, "the exact test picture at 640x480", limit=10)
+                session.close_window(window)
+                self.assert_status(run, 0)
+                self.assertEqual(run.stderr(), warning)
+                # The next run must not find this one's window while Wine takes it down.
+                poll(lambda: window not in session.windows(), f"window {window} gone")
 
     def unix_path(self, path):
         return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
