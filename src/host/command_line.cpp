@@ -64,7 +64,9 @@ constexpr const char* assertionStatus = "  134  ";
 constexpr const char* keysText =
     "Keys the host handles itself (all other keys and the mouse go to the game):\n"
     "  F11, Alt+Return       fullscreen on and off\n"
-    "  F12                   save the game's frame as a PNG file in the screenshots folder\n"
+    "  F12                   save a screenshot as a PNG file in the screenshots folder: the\n"
+    "                        game's frame at its own size, or with TESSIVAL_SCREENSHOT=shown\n"
+    "                        the picture as you see it, at its size in the window\n"
     "Closing the window ends the game.\n"
     "\n";
 
@@ -89,10 +91,17 @@ constexpr const char* padText =
 constexpr const char* variablesText =
     "  SDL_VIDEODRIVER       the SDL video driver (by default the window system's own)\n"
     "  SDL_AUDIODRIVER       the SDL audio driver (dummy: silence)\n"
-    "  TESSIVAL_SCALE        stretch, aspect or integer: how the frame fills the window\n"
+    "  TESSIVAL_SCALE        stretch, aspect, integer (4:3, whole rows) or pixel-perfect\n"
+    "                        (square pixels: this game looks flatter): how the frame fills\n"
+    "                        the window\n"
     "  TESSIVAL_FILTER       linear, nearest or sharp: how the frame's pixels are smoothed\n"
     "  TESSIVAL_FULLSCREEN   yes or no: start fullscreen\n"
-    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n";
+    "  TESSIVAL_SCREENSHOTS  the screenshots folder (default: Tessival in your Pictures)\n"
+    "  TESSIVAL_SCREENSHOT   what F12 saves: frame (the default: the game's frame at its own\n"
+    "                        size) or shown (the picture in its shape and size on the\n"
+    "                        screen, without the bars, with the cursor if the game shows it)\n"
+    "  TESSIVAL_REMEMBER_WINDOW  yes or no: open the window at the size and place it had\n"
+    "                        when the game last ended\n";
 
 constexpr const char* exitStatusText =
     "Exit status:\n"
@@ -193,8 +202,8 @@ std::string helpText(const GameUsage& game)
     help += variablesText;
     help += "Settings file: ";
     help += settingsFile;
-    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen and screenshots;\n"
-            "each TESSIVAL_ variable overrides its key.\n\n";
+    help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen, screenshots,\n"
+            "screenshot and remember_window; each TESSIVAL_ variable overrides its key.\n\n";
     help += exitStatusText;
     help += assertionStatus;
     help += assertionText;

@@ -7,6 +7,7 @@
 #include "SDL.h"
 
 #include "host/log.h"
+#include "platform/window_system.h"
 #include "tessival/game_stub.h"
 
 namespace {
@@ -57,6 +58,28 @@ const char* modeName(bool fullscreen)
     return fullscreen ? "fullscreen" : "window";
 }
 
+// The window's size as the window system has it, when it tells. Classic SDL posts no resize
+// for a size that matches its surface: after one storm of resizes the last one it did post can
+// be a size the user has since left, and a mode set at it would undo the user's last.
+bool readRealSize(const Display& display, Size& size)
+{
+    WindowPlace place;
+    if (!readWindowPlace(place) || place.width < 1 || place.height < 1)
+        return false;
+    size = withinViewport(display, Size{place.width, place.height});
+    return true;
+}
+
+// Whether a window with its outer corner there would overlap the desktop, as far as it is
+// known: a place on a screen no longer there would hide the window.
+bool onDesktop(const Display& display, Point place)
+{
+    if (!known(display.desktop))
+        return true;
+    return place.x < display.desktop.width && place.y < display.desktop.height &&
+           place.x + display.windowed.width > 0 && place.y + display.windowed.height > 0;
+}
+
 void noteShown(Display& display)
 {
     display.shownSize = wantedSize(display);
@@ -72,7 +95,8 @@ Size openingSize(int frameWidth)
     return Size{openingWindowWidth(frameWidth), openingWindowHeight(frameWidth)};
 }
 
-bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, Size page)
+bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered,
+                 Size page)
 {
     display = Display{};
     display.scale = scale;
@@ -81,10 +105,18 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
     // Before the first mode, SDL reports the desktop's own size here.
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo())
         display.desktop = Size{info->current_w, info->current_h};
-    display.windowed = known(page) ? page : display.shape;
-    if (!known(page) && known(display.desktop) &&
-        (display.shape.width > display.desktop.width || display.shape.height > display.desktop.height))
-        display.windowed = fitShape(display.shape, display.desktop);
+    display.windowed = known(remembered.size) ? remembered.size : display.shape;
+    if (known(page))
+        display.windowed = page;
+    const bool tooLarge =
+        !known(page) && known(display.desktop) &&
+        (display.windowed.width > display.desktop.width || display.windowed.height > display.desktop.height);
+    if (tooLarge)
+        display.windowed = fitShape(display.windowed, display.desktop);
+    else if (!known(page) && remembered.placed && onDesktop(display, remembered.place)) {
+        display.placeKnown = true;
+        display.place = remembered.place;
+    }
     display.fullscreen = fullscreen;
     if (fullscreen && !setMode(wantedSize(display), true)) {
         const Size size = wantedSize(display);
@@ -94,6 +126,8 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
     }
     if (!display.fullscreen && !setMode(display.windowed, false))
         return false;
+    if (!display.fullscreen && display.placeKnown)
+        moveWindow(display.place.x, display.place.y);
     noteShown(display);
     updateGeometry(display);
     return true;
@@ -115,25 +149,53 @@ void requestResize(Display& display, int w, int h)
     display.resizedBefore = true;
     display.lastResizeAt = now;
     display.resizeNoted = true;
+    display.checkAfterQuiet = true;
     updateGeometry(display);
 }
 
 void requestFullscreenToggle(Display& display)
 {
+    // Where the window is, read while it still is a window; SDL sets the window again at the
+    // screen's corner when it leaves fullscreen.
+    WindowPlace place;
+    if (!display.fullscreen && !display.shownFullscreen && readWindowPlace(place)) {
+        display.placeKnown = true;
+        display.place = Point{place.x, place.y};
+    }
     display.fullscreen = !display.fullscreen;
     updateGeometry(display);
 }
 
 ModeChange applyDisplayMode(Display& display)
 {
-    const Size wanted = wantedSize(display);
-    const bool flagsChange = display.fullscreen != display.shownFullscreen;
-    if (!flagsChange && !display.resizeNoted && same(wanted, display.shownSize))
-        return ModeChange::none;
     const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
+    Size real{0, 0};
+    // Once resizes have stopped, the window is checked once more: a mode the host set in the
+    // middle of them may have reached the window system after the user's last request.
+    if (display.checkAfterQuiet && !settling && !display.fullscreen && !display.shownFullscreen) {
+        display.checkAfterQuiet = false;
+        if (!display.resizeNoted && readRealSize(display, real) && !same(real, display.shownSize)) {
+            display.windowed = real;
+            display.resizeNoted = true;
+            updateGeometry(display);
+        }
+    }
+    const bool flagsChange = display.fullscreen != display.shownFullscreen;
+    if (!flagsChange && !display.resizeNoted && same(wantedSize(display), display.shownSize))
+        return ModeChange::none;
     if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
         return ModeChange::none;
+    // Set the size the window has now, which holds every request the user made so far, rather
+    // than the last one SDL reported.
+    if (!flagsChange && display.resizeNoted && !display.fullscreen && readRealSize(display, real) &&
+        !same(real, display.windowed)) {
+        display.windowed = real;
+        updateGeometry(display);
+    }
+    const Size wanted = wantedSize(display);
     if (setMode(wanted, display.fullscreen)) {
+        if (flagsChange && !display.fullscreen && display.placeKnown)
+            moveWindow(display.place.x, display.place.y);
         noteShown(display);
         return flagsChange ? ModeChange::newMode : ModeChange::resized;
     }
@@ -148,4 +210,19 @@ ModeChange applyDisplayMode(Display& display)
     display.resizeAtOnce = false;
     updateGeometry(display);
     return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
+}
+
+WindowMemory windowToRemember(const Display& display)
+{
+    WindowMemory memory;
+    memory.size = display.windowed;
+    WindowPlace place;
+    if (!display.shownFullscreen && readWindowPlace(place)) {
+        memory.placed = true;
+        memory.place = Point{place.x, place.y};
+    } else if (display.placeKnown) {
+        memory.placed = true;
+        memory.place = display.place;
+    }
+    return memory;
 }

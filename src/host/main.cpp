@@ -94,9 +94,10 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 #ifdef __EMSCRIPTEN__
-    // The page lays the canvas out: the window is that size, with no desktop to fit into. A
-    // browser goes fullscreen only soon after a key or a click, never at start. SDL sets a
-    // GL mode even where the browser gives no WebGL, so the context is asked for itself.
+    // The page lays the canvas out: the window is that size, with no desktop to fit into and
+    // nothing remembered. A browser goes fullscreen only soon after a key or a click, never at
+    // start. SDL sets a GL mode even where the browser gives no WebGL, so the context is asked
+    // for itself.
     if (!webGlProblem().empty())
         return webGlProblem();
     Size page{0, 0};
@@ -104,12 +105,13 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     if (settings.fullscreen)
         logLine("fullscreen = yes: the browser allows fullscreen only after a key or a click: "
                 "press F11 or the page's fullscreen button");
-    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, page))
+    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, WindowMemory{}, page))
         return cannotOpenWindow();
     if (!webGlProblem().empty())
         return webGlProblem();
 #else
-    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height}))
+    if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
         return cannotOpenWindow();
 #endif
     // The limits are known only once there is a context.
@@ -127,6 +129,7 @@ struct Loop {
     HostKeys keys;
     Gamepad pad;
     bool windowLost = false;
+    bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
 
 void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_KeyboardEvent& key)
@@ -135,14 +138,17 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
 #ifdef __EMSCRIPTEN__
-    // The browser owns fullscreen (the window follows the canvas's new size), and a
-    // screenshot reaches the player as a download.
+    // The browser owns fullscreen: the window follows the canvas's new size.
     case HostKey::toggleFullscreen: togglePageFullscreen(); break;
-    case HostKey::screenshot: offerDownload(takeScreenshot(loop.settings.screenshots, video)); break;
 #else
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
-    case HostKey::screenshot: takeScreenshot(loop.settings.screenshots, video); break;
 #endif
+    case HostKey::screenshot:
+        if (loop.settings.screenshot == ScreenshotMode::shown)
+            loop.shownShotWanted = true;
+        else
+            takeScreenshot(loop.settings.screenshots, video);
+        break;
     case HostKey::taken: break;
     }
 }
@@ -192,7 +198,12 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     }
     game.tick();
     loop.screen.upload(video);
-    loop.screen.draw(loop.display.geometry, loop.settings.filter, *video.cursorVisible != 0);
+    loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
+                     *video.cursorVisible != 0);
+    if (loop.shownShotWanted) {
+        loop.shownShotWanted = false;
+        takeShownScreenshot(loop.settings.screenshots, loop.screen, loop.display.geometry);
+    }
     SDL_GL_SwapBuffers();
     return true;
 }
@@ -314,6 +325,9 @@ int main(int argc, char** argv)
         return refuseToPlay(*game, noWindow);
     const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
     const bool played = playGame(settings, *game, video, display, screen, padNotice);
+    // While the window still exists, for its place.
+    if (played && settings.rememberWindow)
+        saveWindowMemory(windowToRemember(display));
     SDL_Quit();
     return played ? 0 : 1;
 }

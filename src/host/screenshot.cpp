@@ -13,6 +13,10 @@
 
 #include "tessival/game_stub.h"
 #include "platform/user_files.h"
+#include "render/screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -68,8 +72,7 @@ std::vector<uint8_t> frameToRgb(const uint8_t* pixels, int w, int h, const uint8
     return rgb;
 }
 
-SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
-                               const uint8_t* palette)
+SavedScreenshot savePng(const std::string& folder, const tm& when, const std::vector<uint8_t>& rgb, int w, int h)
 {
     SavedScreenshot saved;
     if (!createFolders(folder, saved.error))
@@ -90,7 +93,6 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
             return saved;
         }
     }
-    const std::vector<uint8_t> rgb = frameToRgb(pixels, w, h, palette);
     PngSink sink{file, 0};
     const bool encoded = stbi_write_png_to_func(writeToFile, &sink, w, h, 3, rgb.data(), w * 3) != 0;
     // Buffered bytes reach the disk at the close, so it can fail as a write does.
@@ -106,23 +108,46 @@ SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const 
     return saved;
 }
 
-std::string takeScreenshot(const std::string& folder, const VideoInfo& video)
+SavedScreenshot saveScreenshot(const std::string& folder, const tm& when, const uint8_t* pixels, int w, int h,
+                               const uint8_t* palette)
+{
+    return savePng(folder, when, frameToRgb(pixels, w, h, palette), w, h);
+}
+
+namespace {
+
+// Saves rgb at the present local time into the folder, and says so.
+void takeRgb(const std::string& folder, const std::vector<uint8_t>& rgb, int w, int h)
 {
     if (folder.empty()) {
         logLine("cannot save a screenshot: no screenshots folder is known");
-        return "";
+        return;
     }
     // localtime's static result is safe here: only the main thread ever asks for the time.
     const time_t now = time(nullptr);
     const tm when = *localtime(&now);
-    const SavedScreenshot saved =
-        saveScreenshot(absolutePath(folder), when, video.pixels, video.width, video.height, video.palette);
+    const SavedScreenshot saved = savePng(absolutePath(folder), when, rgb, w, h);
     if (saved.path.empty()) {
         logLine("cannot save a screenshot: %s", saved.error.c_str());
-        return "";
+        return;
     }
     noteLine("screenshot %s", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
-    return saved.path;
+#ifdef __EMSCRIPTEN__
+    // In a page the file is in the browser's storage: the player gets it as a download.
+    offerDownload(saved.path);
+#endif
+}
+
+}  // namespace
+
+void takeScreenshot(const std::string& folder, const VideoInfo& video)
+{
+    takeRgb(folder, frameToRgb(video.pixels, video.width, video.height, video.palette), video.width, video.height);
+}
+
+void takeShownScreenshot(const std::string& folder, const Screen& screen, const Geometry& geometry)
+{
+    takeRgb(folder, screen.readPicture(geometry), geometry.picture.width, geometry.picture.height);
 }

@@ -13,8 +13,9 @@
 namespace {
 
 // The index of each name is the enum's value.
-constexpr const char* scaleNames[] = {"stretch", "aspect", "integer"};
+constexpr const char* scaleNames[] = {"stretch", "aspect", "integer", "pixel-perfect"};
 constexpr const char* filterNames[] = {"linear", "nearest", "sharp"};
+constexpr const char* screenshotNames[] = {"frame", "shown"};
 
 struct SwitchName {
     const char* name;
@@ -79,12 +80,13 @@ std::string setChoice(Settings& settings, const std::string& value)
     return std::string();
 }
 
-std::string setFullscreen(Settings& settings, const std::string& value)
+template <bool Settings::*field>
+std::string setSwitch(Settings& settings, const std::string& value)
 {
     const std::string lower = lowerCase(value);
     for (const SwitchName& name : switchNames) {
         if (lower == name.name) {
-            settings.fullscreen = name.on;
+            settings.*field = name.on;
             return std::string();
         }
     }
@@ -121,8 +123,11 @@ struct Key {
 constexpr Key keys[] = {
     {"scale", "TESSIVAL_SCALE", setChoice<ScaleMode, &Settings::scale, std::size(scaleNames), scaleNames>},
     {"filter", "TESSIVAL_FILTER", setChoice<FilterMode, &Settings::filter, std::size(filterNames), filterNames>},
-    {"fullscreen", "TESSIVAL_FULLSCREEN", setFullscreen},
+    {"fullscreen", "TESSIVAL_FULLSCREEN", setSwitch<&Settings::fullscreen>},
     {"screenshots", "TESSIVAL_SCREENSHOTS", setScreenshots},
+    {"screenshot", "TESSIVAL_SCREENSHOT",
+     setChoice<ScreenshotMode, &Settings::screenshot, std::size(screenshotNames), screenshotNames>},
+    {"remember_window", "TESSIVAL_REMEMBER_WINDOW", setSwitch<&Settings::rememberWindow>},
 };
 
 const Key* findKey(const std::string& name)

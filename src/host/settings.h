@@ -13,12 +13,17 @@
 #include "host/pad_settings.h"
 #include "render/picture_modes.h"
 
+// What F12 saves: the game's frame at its own size, or the picture as the window shows it.
+enum class ScreenshotMode { frame, shown };
+
 struct Settings {
     ScaleMode scale = ScaleMode::stretch;
     FilterMode filter = FilterMode::linear;
     bool fullscreen = false;
     std::string screenshots;  // the folder; loadSettings fills in the default
     PadSettings pad;          // gamepad and the pad_* keys
+    ScreenshotMode screenshot = ScreenshotMode::frame;
+    bool rememberWindow = true;  // the window's size and place kept from one run to the next
 };
 
 // A variable's name and value, for each TESSIVAL_* variable that is set.

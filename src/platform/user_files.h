@@ -1,9 +1,9 @@
 // user_files.h: the user's folders and files, as the host's settings and screenshots need them.
 //
-// Where the settings file and the screenshots folder are on this system, environment
-// variables as UTF-8, reading a whole file, creating folders and creating a file that must not
-// exist yet. Paths are UTF-8 on every system. One file per system implements this:
-// user_files_linux.cpp, user_files_windows.cpp.
+// Where the settings file, the screenshots folder and the host's state file are on this
+// system, environment variables as UTF-8, reading a whole file, creating folders, creating a
+// file that must not exist yet and replacing one whole. Paths are UTF-8 on every system. One file per system implements
+// this: user_files_linux.cpp, user_files_windows.cpp.
 #ifndef TESSIVAL_USER_FILES_H
 #define TESSIVAL_USER_FILES_H
 
@@ -35,6 +35,13 @@ FileCreate createFileExclusively(const std::string& path, FILE*& file, std::stri
 
 // Removes a file; quiet when it cannot.
 void removeFile(const std::string& path);
+
+// The host's own record of its window between runs; empty when the system names no place.
+std::string windowStateFilePath();
+// Puts text into the file whole or not at all: written to a new file beside it, flushed to
+// the disk, then renamed over it, so a crash leaves the old file or the new one. Creates the
+// folders on the way. On false, reason says why and the old file is as it was.
+bool replaceFile(const std::string& path, const std::string& text, std::string& reason);
 
 // The path from the current folder when it is relative; unchanged when it is absolute.
 std::string absolutePath(const std::string& path);

@@ -177,6 +177,47 @@ void removeFile(const std::string& path)
     unlink(path.c_str());
 }
 
+std::string windowStateFilePath()
+{
+    const char* state = getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/tessival/window";
+    const std::string home = homeFolder();
+    return home.empty() ? home : home + "/.local/state/tessival/window";
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& reason)
+{
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !createFolders(path.substr(0, slash), reason))
+        return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0) {
+        reason = path + ": " + strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(fd, text.data() + written, text.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        written += size_t(count);
+    }
+    // The contents reach the disk before the name does: a crash after the rename must not
+    // leave an empty file where the old one was.
+    const bool ok = written == text.size() && fsync(fd) == 0;
+    const int error = errno;
+    if (close(fd) != 0 || !ok || rename(temporary.c_str(), path.c_str()) != 0) {
+        reason = path + ": " + strerror(ok ? errno : error);
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string absolutePath(const std::string& path)
 {
     if (!path.empty() && path[0] == '/')

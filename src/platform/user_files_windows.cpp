@@ -167,6 +167,41 @@ void removeFile(const std::string& path)
     DeleteFileW(wide(path).c_str());
 }
 
+std::string windowStateFilePath()
+{
+    std::string localAppData;
+    if (!readVariable("LOCALAPPDATA", localAppData) || localAppData.empty())
+        localAppData = knownFolder(FOLDERID_LocalAppData);
+    return localAppData.empty() ? localAppData : localAppData + "\\tessival\\window";
+}
+
+bool replaceFile(const std::string& path, const std::string& text, std::string& reason)
+{
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 0 && !createFolders(path.substr(0, slash), reason))
+        return false;
+    const std::wstring target = wide(path);
+    const std::wstring temporary = target + L".new";
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        reason = path + ": " + errorText(GetLastError());
+        return false;
+    }
+    DWORD written = 0;
+    // The contents reach the disk before the name does.
+    const bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size() &&
+                    FlushFileBuffers(file);
+    const DWORD code = GetLastError();
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        reason = path + ": " + errorText(ok ? GetLastError() : code);
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 std::string absolutePath(const std::string& path)
 {
     const std::wstring relative = wide(path);

@@ -24,6 +24,26 @@ float ratio(int32_t numerator, int32_t denominator)
     return float(double(numerator) / denominator);
 }
 
+// The frame k times its height, k the largest whole number for which the picture of shape's
+// proportions at that height fits; 0 x 0 when not even k = 1 fits.
+Size wholeRows(Size window, Size frame, Size shape)
+{
+    for (int32_t k = window.height / frame.height; k >= 1; --k) {
+        const int64_t height = int64_t(frame.height) * k;
+        const int64_t width = height * shape.width / shape.height;
+        if (width >= 1 && width <= window.width)
+            return Size{int32_t(width), int32_t(height)};
+    }
+    return Size{0, 0};
+}
+
+// The frame at the largest whole multiple of its own size that fits; 0 x 0 below 1x.
+Size squarePixels(Size window, Size frame)
+{
+    const int32_t k = std::min(window.width / frame.width, window.height / frame.height);
+    return k >= 1 ? Size{frame.width * k, frame.height * k} : Size{0, 0};
+}
+
 }  // namespace
 
 Size fitShape(Size shape, Size bounds)
@@ -44,9 +64,11 @@ Geometry makeGeometry(ScaleMode mode, Size window, Size frame, Size shape)
     g.window = window;
     g.frame = frame;
     g.picture = Rect{0, 0, window.width, window.height};
-    const int32_t whole = std::min(window.width / frame.width, window.height / frame.height);
-    if (mode == ScaleMode::integer && whole >= 1)
-        g.picture = centred(Size{frame.width * whole, frame.height * whole}, window);
+    const Size whole = mode == ScaleMode::integer        ? wholeRows(window, frame, shape)
+                       : mode == ScaleMode::pixelPerfect ? squarePixels(window, frame)
+                                                         : Size{0, 0};
+    if (whole.width >= 1)
+        g.picture = centred(whole, window);
     else if (mode != ScaleMode::stretch)
         g.picture = centred(fitShape(shape, window), window);
     g.scaleX = ratio(frame.width, g.picture.width);

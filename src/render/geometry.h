@@ -46,8 +46,12 @@ Size fitShape(Size shape, Size bounds);
 // proportions are the picture's in aspect mode). window and frame at least 1 x 1 each.
 //   stretch: the picture is the whole window;
 //   aspect:  the largest rectangle of shape's proportions, centred;
-//   integer: the frame times the largest whole N that fits both ways, centred; as aspect
-//            when not even N = 1 fits.
+//   integer: the largest picture of shape's proportions whose height is a whole multiple
+//            N of the frame's, centred: every game row is N window rows, the width follows
+//            the shape; as aspect when not even N = 1 fits;
+//   pixelPerfect: the frame times the largest whole N that fits both ways, centred (square
+//            pixels, so a frame of other proportions than shape looks flatter or taller); as
+//            aspect when not even N = 1 fits.
 Geometry makeGeometry(ScaleMode mode, Size window, Size frame, Size shape);
 
 // A window position (any value, also outside the window) as the game pixel under it; over a

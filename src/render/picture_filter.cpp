@@ -106,6 +106,11 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot)
     return plan;
 }
 
+FilterMode pictureFilter(ScaleMode scale, FilterMode filter)
+{
+    return scale == ScaleMode::integer && filter == FilterMode::linear ? FilterMode::sharp : filter;
+}
+
 void drawPicture(const ScreenTexture& screen, SharpTexture& sharp, FilterMode filter, bool npot, Rect picture)
 {
     const int x = picture.x, y = picture.y, w = picture.width, h = picture.height;

@@ -45,6 +45,12 @@ SharpPlan planSharp(int frameW, int frameH, int w, int h, bool npot);
 // across and factorY times down; dest's rows are frameW * factorX texels, with no padding.
 void enlargeTexels(const uint16_t* texels, int pitch, int frameW, int frameH, int factorX, int factorY, uint16_t* dest);
 
+// The filter a picture is drawn with. The integer scale makes every game row a whole number of
+// window rows, but its width follows the shape and is rarely a whole multiple: linear would
+// blur the rows it keeps crisp, so it is drawn sharp, which leaves the rows exact and blends at
+// most one pixel at each column edge. nearest and sharp are taken as chosen.
+FilterMode pictureFilter(ScaleMode scale, FilterMode filter);
+
 // Draws the screen texture into the picture rectangle with the filter, touching no other
 // pixel; sharp keeps its second texture in sharp, sized with npot as the context allows. The
 // caller has set the viewport to the whole window and a projection in pixels with y growing

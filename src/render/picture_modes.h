@@ -6,7 +6,7 @@
 #define TESSIVAL_PICTURE_MODES_H
 
 // Where the picture sits in the window (geometry.h says how each is placed).
-enum class ScaleMode { stretch, aspect, integer };
+enum class ScaleMode { stretch, aspect, integer, pixelPerfect };
 // How the frame's texels are sampled into it (picture_filter.h).
 enum class FilterMode { linear, nearest, sharp };
 

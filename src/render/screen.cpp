@@ -1,6 +1,8 @@
 // screen.cpp: the host's GL state and the per-frame draw, in GL 1.1 immediate mode.
 #include "render/screen.h"
 
+#include <string.h>
+
 #include "tessival/game_stub.h"
 
 void Screen::probe()
@@ -50,6 +52,22 @@ void Screen::draw(const Geometry& geometry, FilterMode filter, bool cursorVisibl
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         cursor.draw(geometry);
     }
+}
+
+std::vector<uint8_t> Screen::readPicture(const Geometry& geometry) const
+{
+    const Rect picture = geometry.picture;
+    const size_t row = size_t(picture.width) * 3;
+    std::vector<uint8_t> bottomUp(row * size_t(picture.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // The read buffer is left as it is: the back buffer of a double-buffered window, and
+    // sdl12-compat's framebuffer object refuses GL_BACK by name. GL counts rows from the bottom.
+    glReadPixels(picture.x, geometry.window.height - picture.y - picture.height, picture.width, picture.height, GL_RGB,
+                 GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> rgb(bottomUp.size());
+    for (size_t y = 0; y < size_t(picture.height); ++y)
+        memcpy(&rgb[y * row], &bottomUp[(size_t(picture.height) - 1 - y) * row], row);
+    return rgb;
 }
 
 void Screen::moveCursor(Point at)

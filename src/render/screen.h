@@ -2,13 +2,16 @@
 //
 // Screen holds the game's frame as a texture (ScreenTexture), the cursor sprite, the sharp
 // filter's texture and what the GL implementation was found to allow. The host calls probe
-// once the first context exists, buildTextures before the first frame, upload and draw every frame,
-// rebuildAfterModeChange after each change of video mode, and release before the context goes. It does not set video
-// modes, swap buffers, or decide where the picture goes (the geometry does).
+// once the first context exists, buildTextures before the first frame, upload and draw every
+// frame (and readPicture after draw, for a shot of what is shown), rebuildAfterModeChange
+// after each change of video mode, and release before the context goes. It does not set
+// video modes, swap buffers, or decide where the picture goes (the geometry does).
 #ifndef TESSIVAL_SCREEN_H
 #define TESSIVAL_SCREEN_H
 
 #include <stdint.h>
+
+#include <vector>
 
 #include "render/cursor_sprite.h"
 #include "render/geometry.h"
@@ -49,6 +52,10 @@ struct Screen {
     // top when the game shows it. The sprite is kept inside the picture first, so a smaller
     // window or a moved picture never leaves it outside.
     void draw(const Geometry& geometry, FilterMode filter, bool cursorVisible);
+    // The picture rectangle of the window just drawn, read from the back buffer before the
+    // swap: 8-bit RGB rows, top first, geometry.picture's size. What the player sees there,
+    // the cursor included when it was drawn; the bars are left out.
+    std::vector<uint8_t> readPicture(const Geometry& geometry) const;
     // Puts the cursor's hotspot at a window position.
     void moveCursor(Point at);
     void rebuildAfterModeChange(ContextChange change);

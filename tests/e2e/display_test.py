@@ -8,6 +8,7 @@ from it and clamped to the frame. Settings come from the TESSIVAL_* variables.
 
 import os
 import subprocess
+import time
 
 import e2e
 from input_test import CURSOR_DOTS, cursor_quad
@@ -17,8 +18,15 @@ WIDE = (1000, 500)  # a window that is not 4:3
 # The picture rectangle (x, y, width, height) of a 320 x 200 frame in a 1000 x 500 window.
 PICTURE_IN_WIDE = {
     "stretch": (0, 0, 1000, 500),
-    "aspect": (167, 0, 666, 500),     # 4:3, the window's opened shape: 666.67 rounded down
-    "integer": (180, 50, 640, 400),   # twice the frame: three times is too tall
+    "aspect": (167, 0, 666, 500),         # 4:3, the window's opened shape: 666.67 rounded down
+    "integer": (233, 50, 533, 400),       # 4:3, two window rows a game row: three are too tall
+    "pixel-perfect": (180, 50, 640, 400), # twice the frame: square pixels
+}
+# In a 4:3 window of 1000 x 750: integer keeps aspect's shape, pixel-perfect is flatter.
+PICTURE_IN_4_3 = {
+    "aspect": (0, 0, 1000, 750),
+    "integer": (100, 75, 800, 600),       # three window rows a game row, 800 x 600 is 4:3
+    "pixel-perfect": (20, 75, 960, 600),  # 16:10
 }
 BLACK = (0, 0, 0)
 
@@ -108,14 +116,15 @@ class DisplayTest(e2e.HostTest):
 
 class ScaleModes(DisplayTest):
 
-    def test_each_mode_places_the_picture_in_a_window_that_is_not_4_3(self):
-        for mode, picture in PICTURE_IN_WIDE.items():
-            with self.subTest(mode=mode):
-                host, window = self.start_sized(WIDE, {"TESSIVAL_SCALE": mode,
-                                                       "TESSIVAL_FILTER": "nearest"})
-                self.wait_picture(window, FRAME, 0, window_size=WIDE, picture=picture)
-                self.wait_edges(window, picture)
-                self.close(host, window)
+    def test_each_mode_places_the_picture_in_a_window_that_is_not_4_3_and_in_one_that_is(self):
+        for size, pictures in ((WIDE, PICTURE_IN_WIDE), ((1000, 750), PICTURE_IN_4_3)):
+            for mode, picture in pictures.items():
+                with self.subTest(mode=mode, window=size):
+                    host, window = self.start_sized(size, {"TESSIVAL_SCALE": mode,
+                                                           "TESSIVAL_FILTER": "nearest"})
+                    self.wait_picture(window, FRAME, 0, window_size=size, picture=picture)
+                    self.wait_edges(window, picture)
+                    self.close(host, window)
 
     def test_pointer_maps_from_the_aspect_picture_and_clamps_over_the_bars(self):
         host, window = self.start_sized(WIDE, {"TESSIVAL_SCALE": "aspect"})
@@ -160,6 +169,28 @@ class Resizes(DisplayTest):
         self.assertEqual(seen, [["160", "100"], ["319", "199"]])
         self.close(host, window)
 
+    def test_storms_after_storms_each_end_at_the_last_size_asked_for(self):
+        # Storms a little apart, as a player dragging a window corner back and forth would make
+        # them: the host's own mode changes, sent while one storm raged, must never land after
+        # the last request of any storm. Classic SDL posts no resize for a size that matches
+        # its surface, so the host cannot count on hearing of that request.
+        host = self.start_host(env={"TESSIVAL_FILTER": "nearest"})
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        last = (1200, 900)
+        for storm in range(1, 7):
+            # One xdotool for the whole storm: its requests reach the server faster than the
+            # host draws a frame.
+            self.xdotool(*["windowsize", window, "1", "1", "windowsize", window, *map(str, last)] * 20)
+            # Far longer than the host waits for resizes to stop before it follows the last.
+            time.sleep(0.6)
+            e2e.poll(lambda: self.geometry(window) == last,
+                     f"the window at {last} after storm {storm}", limit=3)
+        # sdl12-compat centres a new mode's window: on the screen as a whole for the picture.
+        self.xdotool("windowmove", "--sync", window, "0", "0")
+        self.wait_picture(window, FRAME, 0, window_size=last)
+        self.close(host, window)
+
     def test_pointer_dragged_past_the_edges_is_clamped_to_the_frame(self):
         # A black picture (its palette never flagged), so that only the cursor is lit.
         host = self.start_host(env={"RECORDER_CURSOR": "1", "RECORDER_PALETTE": "never"})
@@ -191,6 +222,82 @@ class Resizes(DisplayTest):
         self.close(host, window)
 
 
+class RememberedWindow(DisplayTest):
+
+    def record_path(self):
+        return os.path.join(self.dir, "home", ".local", "state", "tessival", "window")
+
+    def test_the_window_opens_at_the_size_and_place_it_had_when_the_game_last_ended(self):
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        self.xdotool("windowmove", "--sync", window, "100", "80")
+        self.xdotool("windowsize", "--sync", window, "900", "600")
+        self.wait_picture(window, FRAME, 0, window_size=(900, 600))
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertEqual(f.read(), "width = 900\nheight = 600\nx = 100\ny = 80\n")
+        self.clear_record()
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0, window_size=(900, 600))
+        e2e.poll(lambda: self.placement(window) == (100, 80, 900, 600), "the window at its old place")
+        self.close(host, window)
+        # Turned off, the default size, and the record stays as it was.
+        self.clear_record()
+        host = self.start_host(env={"TESSIVAL_REMEMBER_WINDOW": "no"})
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0)
+        self.xdotool("windowsize", "--sync", window, "700", "500")
+        self.wait_picture(window, FRAME, 0, window_size=(700, 500))
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertEqual(f.read(), "width = 900\nheight = 600\nx = 100\ny = 80\n")
+
+    def test_the_record_reaches_the_disk_before_it_takes_the_old_ones_place(self):
+        # Traced: the new file's contents are flushed, then it is renamed over the record.
+        trace = os.path.join(self.dir, "trace.txt")
+        host = self.start_host(host="strace", args=["-f", "-qq", "-o", trace, "-e", "trace=openat,fsync,rename",
+                                                    e2e.config.host, self.dir])
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        self.close(host, window)
+        with open(trace) as f:
+            calls = [" ".join(line.split()[1:]) for line in f if "tessival/window" in line or "fsync(" in line]
+        opened = [c for c in calls if c.startswith("openat(") and "/tessival/window." in c]
+        self.assertEqual(len(opened), 1, f"the new file: {calls}")
+        fd = opened[0].rsplit("= ", 1)[1].strip()
+        renamed = [i for i, c in enumerate(calls) if c.startswith("rename(")]
+        self.assertEqual(len(renamed), 1, calls)
+        self.assertIn(f"fsync({fd}) = 0", calls[calls.index(opened[0]):renamed[0]], calls)
+        self.assertTrue(calls[renamed[0]].endswith(f'"{self.record_path()}") = 0'), calls[renamed[0]])
+
+    def test_a_damaged_record_costs_one_line_and_the_window_opens_at_its_default_size(self):
+        os.makedirs(os.path.dirname(self.record_path()))
+        with open(self.record_path(), "w") as f:
+            f.write("width = 900\nheight = \x1b[2J\n")
+        host = self.start_host()
+        window = self.wait_game_window(host)
+        self.wait_picture(window, FRAME, 0)
+        self.assertEqual(host.stderr().splitlines(), [
+            f"tessival: {self.record_path()}: line 2: height is not a whole number from 1 to 65535; "
+            "the window opens at its default size"])
+        self.close(host, window)
+        with open(self.record_path()) as f:
+            self.assertTrue(f.read().startswith("width = 640\nheight = 480\n"), "the record made anew")
+
+    def test_a_remembered_size_larger_than_the_screen_is_fitted_as_at_the_first_start(self):
+        os.makedirs(os.path.dirname(self.record_path()))
+        with open(self.record_path(), "w") as f:
+            f.write("width = 2000\nheight = 1024\nx = 50\ny = 50\n")
+        host = self.start_host(env={"TESSIVAL_FILTER": "nearest"})
+        window = self.wait_game_window(host)
+        # 2000 x 1024 into 1280 x 1024 keeps its shape: 1280 x 655.
+        e2e.poll(lambda: self.geometry(window) == (1280, 655), "the window fitted to the screen")
+        self.wait_edges(window, (0, 0, 1280, 655))
+        self.close(host, window)
+
+
 class Fullscreen(DisplayTest):
 
     def root_screenshot(self, _window=None):
@@ -211,14 +318,16 @@ class Fullscreen(DisplayTest):
         window = self.wait_game_window(host)
         self.wait_picture(window, FRAME, 0)
         self.xdotool("windowsize", "--sync", window, "800", "500")
+        self.xdotool("windowmove", "--sync", window, "150", "100")
         self.wait_picture(window, FRAME, 0, window_size=(800, 500), picture=(67, 0, 666, 500))
+        placement = self.placement(window)
         for keys in ("F11", "alt+Return"):
             self.xdotool("windowactivate", "--sync", window)
             self.xdotool("key", keys)
             # The 4:3 picture of the screen's height, centred on the 1280 x 1024 screen.
             self.wait_picture("root", FRAME, 0, window_size=e2e.SCREEN, picture=(0, 32, 1280, 960))
             self.xdotool("key", keys)
-            e2e.poll(lambda: self.geometry(window) == (800, 500), f"the window as it was ({keys})")
+            e2e.poll(lambda: self.placement(window) == placement, f"the window as it was ({keys})")
             self.wait_picture(window, FRAME, 0, window_size=(800, 500), picture=(67, 0, 666, 500))
         # Return is the game's own key again afterwards.
         self.xdotool("windowactivate", "--sync", window)

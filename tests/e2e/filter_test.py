@@ -114,6 +114,23 @@ class Filters(e2e.HostTest):
                                if not (left <= x < left + width and top <= y < top + height)]
                 self.assertEqual(lit_outside[:5], [], "the bars are not black")
 
+    def test_integer_keeps_every_row_exact_with_the_default_filter(self):
+        # Two window rows a game row, and 533 / 320 across: the rows are drawn crisp, the
+        # columns as sharp draws them.
+        colours = block_colours()
+        picture = (233, 50, 533, 400)
+        shot = self.shot_at_window_size({"TESSIVAL_SCALE": "integer"}, WIDE, picture)
+        problems, runs = edge_problems(shot, colours, picture)
+        self.assertEqual(problems[:8], [], f"{len(problems)} problems, the first listed")
+        left, top, width, height = picture
+        # Every column but those of the blended pixels at the block edges across.
+        across = edge_positions(FRAME[0], width)
+        down = [(x, [shot.rgb(left + x, top + y) for y in range(height)]) for x in range(width)
+                if all(abs(x + 0.5 - edge) > 2 for edge in across)]
+        vertical = [(x, run) for x, line in down for run in blended_runs(line, colours)]
+        self.assertEqual(vertical[:5], [], f"{len(vertical)} blended runs down the columns")
+        self.assertGreater(runs, 0, "the columns blend at some edges: not nearest")
+
 
 if __name__ == "__main__":
     e2e.main()

@@ -98,7 +98,11 @@ class StateFile(e2e.HostTest):
         host = self.start_host(args=["--demo", "2"], env=BUNDLED)
         self.assert_status(host, 0)
         self.assertEqual(os.listdir(os.path.join(self.dir, "data")), [])
-        self.assertEqual(os.listdir(os.path.join(self.dir, "home")), [])
+        # Only the host's own record of its window, which is not the game's to keep or leave.
+        home = os.path.join(self.dir, "home")
+        written = [os.path.relpath(os.path.join(folder, name), home)
+                   for folder, _, names in os.walk(home) for name in names]
+        self.assertEqual(written, [os.path.join(".local", "state", "tessival", "window")])
 
         os.makedirs(os.path.dirname(self.state_path()))
         kept = "tessival state 1\nbest 4210\ntheme tide\n"

@@ -3,7 +3,8 @@
 Bad settings are warned about, one line each, while the good lines still apply and the game
 runs. F12 writes the game's frame as a PNG named after the local time, a second one in the
 same second with -2; the file holds the frame at its own size through the palette, 6-bit
-components widened to 8 bits. F12 never reaches the game. A folder that cannot be made
+components widened to 8 bits; with screenshot = shown it holds the picture as the screen
+shows it, at its size there, without the bars. F12 never reaches the game. A folder that cannot be made
 costs one line on standard error, and the game goes on.
 """
 
@@ -71,7 +72,7 @@ class Settings(e2e.HostTest):
         self.wait_picture(window, FRAME, stage=0)  # stretched and linear: the defaults
         self.assertEqual(host.stderr().splitlines(), [
             f'tessival: {conf}:2: unknown key "zoom"',
-            f'tessival: {conf}:3: scale: "bogus" is not one of stretch, aspect, integer',
+            f'tessival: {conf}:3: scale: "bogus" is not one of stretch, aspect, integer, pixel-perfect',
             'tessival: TESSIVAL_FILTER: "blurry" is not one of linear, nearest, sharp',
         ])
         self.press(window, "F12")
@@ -80,6 +81,69 @@ class Settings(e2e.HostTest):
         self.assert_png_is_the_frame(path)
         self.close_window(window)
         self.assert_status(host, 0)
+
+    def png(self, path):
+        converted = subprocess.run(["/usr/bin/convert", path, "ppm:-"], capture_output=True,
+                                   timeout=e2e.TOOL_LIMIT, check=True)
+        return e2e.Shot(converted.stdout)
+
+    def shown_shot_matches_the_screen(self, env, pointer):
+        """One run with screenshot = shown: bars beside the 4:3 picture, F12, then the file
+        against the screen. Returns the saved image and the picture rectangle."""
+        window_size, picture = (800, 500), (67, 0, 666, 500)
+        host = self.start_host(env={"TESSIVAL_SCREENSHOT": "shown", "TESSIVAL_SCALE": "aspect", **env})
+        window = self.wait_game_window(host)
+        self.wait_ticks(host, 2)
+        self.xdotool("windowmove", "--sync", window, "0", "0")
+        self.xdotool("windowsize", "--sync", window, *map(str, window_size))
+        if pointer:
+            # sdl12-compat maps the pointer by the old size until the mode follows.
+            e2e.poll(lambda: self.screenshot(window).width == window_size[0], "the new size")
+            self.wait_ticks(host, self.ticks() + 3)
+            self.xdotool("mousemove", "--window", window, *map(str, pointer))
+
+            def cursor_drawn():
+                lit = self.screenshot(window).lit_pixels()
+                return lit and all(abs(x - pointer[0]) <= 20 and abs(y - pointer[1]) <= 20 for x, y in lit)
+            e2e.poll(cursor_drawn, "the cursor drawn at the pointer")
+        else:
+            self.wait_picture(window, FRAME, 0, window_size=window_size, picture=picture)
+        self.press(window, "F12")
+        path = self.shot_lines(host, 1)[0].group(1)
+        saved = self.png(path)
+        self.assertEqual((saved.width, saved.height), picture[2:])
+        left, top, width, height = picture
+        # The cursor is animated: the screen shows the saved frame of it again within one
+        # cycle.
+        wrong = []
+
+        def same_as_screen():
+            screen = self.screenshot(window)
+            wrong[:] = [(x, y) for y in range(height) for x in range(width)
+                        if saved.rgb(x, y) != screen.rgb(left + x, top + y)]
+            return not wrong
+        try:
+            e2e.poll(same_as_screen, "the screen to show what the file holds", interval=0.02)
+        except AssertionError as error:
+            raise AssertionError(f"{error}: {len(wrong)} pixels differ, first {wrong[:5]}") from None
+        self.close_window(window)
+        self.assert_status(host, 0)
+        return saved, picture
+
+    def test_f12_with_shown_saves_the_picture_as_the_screen_has_it(self):
+        # The file holds the picture alone, at its size on the screen, pixel for pixel what
+        # the screen shows there.
+        self.shown_shot_matches_the_screen({}, None)
+
+    def test_f12_with_shown_has_the_cursor_when_the_game_shows_it(self):
+        # On a black game the cursor is all that is lit.
+        pointer = (300, 200)
+        saved, (left, top, _, _) = self.shown_shot_matches_the_screen(
+            {"RECORDER_PALETTE": "never", "RECORDER_CURSOR": "1"}, pointer)
+        lit = saved.lit_pixels()
+        self.assertTrue(lit, "no cursor in the file")
+        self.assertTrue(all(abs(x + left - pointer[0]) <= 20 and abs(y + top - pointer[1]) <= 20 for x, y in lit),
+                        f"lit away from the pointer: {lit[:5]}")
 
     def test_f12_twice_in_one_second_gives_the_second_a_counter(self):
         folder = self.home("Pictures", "Tessival")

@@ -133,6 +133,7 @@ struct FakeGlState {
     // What glGetIntegerv answers; llvmpipe's limits by default.
     std::map<GLenum, std::vector<GLint>> integers{{GL_MAX_VIEWPORT_DIMS, {16384, 16384}},
                                                   {GL_MAX_TEXTURE_SIZE, {16384}}};
+    GLint packAlignment = 4;  // GL's default
 };
 
 FakeGlState& gl()
@@ -504,6 +505,34 @@ void glColor4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha)
 {
     if (fakeGlRecording)
         record("glColor4f", {flt(red), flt(green), flt(blue), flt(alpha)});
+}
+
+void glPixelStorei(GLenum pname, GLint param)
+{
+    if (pname == GL_PACK_ALIGNMENT)
+        gl().packAlignment = param;
+    if (fakeGlRecording)
+        record("glPixelStorei", {fakeGlEnumName(pname), num(param)});
+}
+
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, GLvoid* pixels)
+{
+    if (fakeGlRecording)
+        record("glReadPixels",
+               {num(x), num(y), num(width), num(height), fakeGlEnumName(format), fakeGlEnumName(type), data(pixels)});
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE || !pixels)
+        return;
+    // Rows as GL writes them: bottom first, each padded to the pack alignment.
+    const size_t alignment = size_t(gl().packAlignment);
+    const size_t pitch = (size_t(width) * 3 + alignment - 1) / alignment * alignment;
+    uint8_t* bytes = static_cast<uint8_t*>(pixels);
+    for (GLsizei row = 0; row < height; ++row)
+        for (GLsizei column = 0; column < width; ++column) {
+            uint8_t* pixel = bytes + size_t(row) * pitch + size_t(column) * 3;
+            pixel[0] = uint8_t(y + row);
+            pixel[1] = uint8_t(x + column);
+            pixel[2] = fakeGlReadBlue;
+        }
 }
 
 }  // extern "C"

@@ -5,7 +5,9 @@
 // the shared call log (call_log.h): "name(arg,arg,...)", no spaces, GL enums by name, integers in
 // decimal, floats as %g, data pointers as "pixels" or "null", bit masks as names joined by '|'.
 // glGenTextures hands out the names 1, 2, 3, ...; texture uploads also keep a copy of the bytes;
-// glGetIntegerv answers from a table the test may change.
+// glGetIntegerv answers from a table the test may change; glReadPixels (GL_RGB, bytes) gives
+// each pixel its window row (counted from the bottom) as red, its column as green and
+// fakeGlReadBlue as blue, both modulo 256, in rows padded as GL_PACK_ALIGNMENT says.
 // It draws nothing and checks no GL rules; only the state below is modelled.
 #ifndef TESSIVAL_FAKE_GL_H
 #define TESSIVAL_FAKE_GL_H
@@ -52,6 +54,8 @@ extern const char* const fakeGlDefaultExtensions;
 void fakeGlReset(const char* extensions = fakeGlDefaultExtensions);
 // What glGetIntegerv(name) writes from now until the next reset.
 void fakeGlSetInteger(GLenum name, std::vector<GLint> values);
+
+inline constexpr uint8_t fakeGlReadBlue = 7;
 
 // The upload records since the last reset, in call order.
 const std::vector<FakeGlUpload>& fakeGlUploads();

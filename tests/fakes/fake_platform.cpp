@@ -1,11 +1,14 @@
 // fake_platform.cpp: recording platform layer for the unit tests; see fake_platform.h.
 #include "fake_platform.h"
 
+#include <algorithm>
+
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "call_log.h"
 #include "platform/platform.h"
+#include "platform/window_system.h"
 
 const char* const moduleFileName = "tessival.so";
 
@@ -80,4 +83,23 @@ void showMessageBox(const char* caption, const char* text, size_t length)
     ++fakePlatform().boxes;
     logCall(std::string("showMessageBox(") + caption + "," + fakePlatform().boxText + ")");
     fprintf(stderr, "box %s: %s\n", caption, fakePlatform().boxText.c_str());
+}
+
+bool readWindowPlace(WindowPlace& place)
+{
+    FakePlatform& fake = fakePlatform();
+    if (fake.windowSizes.empty())
+        return false;
+    const size_t read = std::min(fake.windowSizeReads++, fake.windowSizes.size() - 1);
+    place.x = fake.placeX;
+    place.y = fake.placeY;
+    place.width = fake.windowSizes[read].first;
+    place.height = fake.windowSizes[read].second;
+    return true;
+}
+
+bool moveWindow(int x, int y)
+{
+    logCall("moveWindow(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    return !fakePlatform().windowSizes.empty();
 }

@@ -8,6 +8,8 @@
 #define TESSIVAL_FAKE_PLATFORM_H
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct FakePlatform {
     bool loadFails = false;
@@ -20,6 +22,11 @@ struct FakePlatform {
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)
     const char* sdl2Drivers = "x11,wayland";  // windowSystemDrivers(true)
     std::string missingDisplay;               // what missingWindowSystem returns
+    // The window sizes readWindowPlace reports, one a call, the last one from then on; none
+    // known (false) when empty.
+    std::vector<std::pair<int, int>> windowSizes;
+    size_t windowSizeReads = 0;
+    int placeX = 0, placeY = 0;
 };
 
 FakePlatform& fakePlatform();

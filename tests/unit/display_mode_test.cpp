@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "call_log.h"
+#include "fake_platform.h"
 #include "fake_sdl.h"
 #include "host/display_mode.h"
 
@@ -34,11 +35,16 @@ protected:
     Display display;
 
     void SetUp() override { reset(); }
-    void TearDown() override { fakeSdlReset(); }
+    void TearDown() override
+    {
+        fakeSdlReset();
+        fakePlatformReset();
+    }
     void reset()
     {
         callLog().clear();
         fakeSdlReset();
+        fakePlatformReset();
         display = Display{};
     }
     // Opens a stretched window for a frame, under the viewport limit the host's GL reports.
@@ -77,7 +83,9 @@ TEST_F(DisplayMode, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoe
     } cases[] = {
         {320, 1280, 1024, 640, 480},   {640, 1280, 960, 1280, 960},  // fits exactly: unchanged
         {1024, 1280, 1024, 1280, 960}, {1024, 1024, 1280, 1024, 768},
-        {1024, 0, 0, 2048, 1536},  // SDL cannot tell: as asked
+        {660, 1280, 1024, 1280, 960},  // 1320 x 990: only the width is too large
+        {600, 1400, 800, 1066, 800},   // 1200 x 900: only the height
+        {1024, 0, 0, 2048, 1536},      // SDL cannot tell: as asked
     };
     for (const Case& c : cases) {
         reset();
@@ -108,11 +116,87 @@ TEST_F(DisplayMode, PageSizeIsTheWindowAsItStandsWithNoFitToTheDesktop)
         reset();
         fakeSdl().desktopWidth = 300;
         fakeSdl().desktopHeight = 150;
-        ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, Size{c.pageW, c.pageH}));
+        ASSERT_TRUE(
+            openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, WindowMemory{}, Size{c.pageW, c.pageH}));
         EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.windowW, c.windowH, windowFlags))) << c.pageW;
         EXPECT_EQ(display.geometry.window.width, c.windowW);
         EXPECT_EQ(display.geometry.window.height, c.windowH);
     }
+    // A page has nothing to remember: its size wins over a remembered one, and its place.
+    reset();
+    ASSERT_TRUE(
+        openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, {{900, 500}, true, {10, 10}}, Size{800, 450}));
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(800, 450, windowFlags)));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre());
+}
+
+TEST_F(DisplayMode, RememberedWindowOpensAtItsSizeAndPlaceOrIsFittedToTheDesktop)
+{
+    // The desktop is 1280 x 1024.
+    struct Case {
+        const char* what;
+        WindowMemory remembered;
+        int w, h;
+        std::vector<std::string> moves;
+    } cases[] = {
+        {"nothing remembered: the opening size", {}, 640, 480, {}},
+        {"a size alone", {{900, 500}, false, {0, 0}}, 900, 500, {}},
+        {"a size and a place", {{900, 500}, true, {100, -20}}, 900, 500, {"moveWindow(100,-20)"}},
+        {"wider than the desktop: fitted, its shape kept, the place dropped",
+         {{2560, 1000}, true, {10, 10}},
+         1280,
+         500,
+         {}},
+        {"taller than the desktop", {{1000, 2048}, false, {0, 0}}, 500, 1024, {}},
+        {"a place off the desktop is dropped", {{900, 500}, true, {1280, 0}}, 900, 500, {}},
+        {"a place just on it is kept", {{900, 500}, true, {-899, 1023}}, 900, 500, {"moveWindow(-899,1023)"}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        ASSERT_TRUE(openDisplay(display, ScaleMode::aspect, false, {320, 200}, c.remembered)) << c.what;
+        EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.w, c.h, windowFlags))) << c.what;
+        EXPECT_EQ(callsStartingWith("moveWindow"), c.moves) << c.what;
+        // The aspect shape stays the opening one, whatever size the window has.
+        EXPECT_EQ(display.shape.width, 640) << c.what;
+        EXPECT_EQ(display.shape.height, 480) << c.what;
+    }
+    // Started fullscreen, the remembered window is what leaving it gives.
+    reset();
+    ASSERT_TRUE(openDisplay(display, ScaleMode::aspect, true, {320, 200}, {{900, 500}, true, {30, 40}}));
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(1280, 1024, fullscreenFlags), videoMode(900, 500, windowFlags)));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre("moveWindow(30,40)"));
+}
+
+TEST_F(DisplayMode, LeavingFullscreenPutsTheWindowBackWhereItWas)
+{
+    open({320, 200});
+    drain({{900, 500}});
+    fakePlatform().windowSizes = {{900, 500}};
+    fakePlatform().placeX = 120;
+    fakePlatform().placeY = 80;
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_EQ(callsStartingWith("moveWindow").size(), 0u) << "not while going fullscreen";
+    // Moved meanwhile by someone else: the place from before fullscreen still counts.
+    fakePlatform().placeX = 0;
+    requestFullscreenToggle(display);
+    EXPECT_EQ(applyDisplayMode(display), ModeChange::newMode);
+    EXPECT_EQ(modesSet().back(), videoMode(900, 500, windowFlags));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre("moveWindow(120,80)"));
+    // What the end of the game remembers: the size, and the place the window has then.
+    fakePlatform().placeX = 60;
+    WindowMemory remembered = windowToRemember(display);
+    EXPECT_EQ(formatWindowMemory(remembered), "width = 900\nheight = 500\nx = 60\ny = 80\n");
+    // In fullscreen, the place from before it; where the window system cannot tell, none.
+    requestFullscreenToggle(display);
+    applyDisplayMode(display);
+    fakePlatform().placeX = 5;
+    EXPECT_EQ(formatWindowMemory(windowToRemember(display)), "width = 900\nheight = 500\nx = 60\ny = 80\n");
+    reset();
+    open({320, 200});
+    EXPECT_EQ(formatWindowMemory(windowToRemember(display)), "width = 640\nheight = 480\n");
 }
 
 TEST_F(DisplayMode, FullscreenSettingStartsAtTheDesktopSizeAndLeavesForTheOpeningWindow)
@@ -187,6 +271,42 @@ TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
     fakeSdl().ticks += 1000;
     EXPECT_EQ(drain({{800, 600}}), ModeChange::resized);
     EXPECT_EQ(modesSet().back(), videoMode(800, 600, windowFlags));
+}
+
+TEST_F(DisplayMode, ModeSetAfterResizesTakesTheSizeTheWindowSystemReports)
+{
+    // Classic SDL posts no resize for a size that matches its surface, so its last report can
+    // be one the user has left: the window system's own size is set instead.
+    using Sizes = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        Sizes windowSizes;  // what the window system reports, read by read
+        std::vector<std::string> modes;
+    };
+    const Case cases[] = {
+        {"the window already at the user's last size",
+         {{1200, 900}},
+         {videoMode(640, 480, windowFlags), videoMode(1200, 900, windowFlags)}},
+        {"the window system cannot tell: SDL's report",
+         {},
+         {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
+        {"a size no event told of, seen once resizes stop",
+         {{1, 1}, {1200, 900}},
+         {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags), videoMode(1200, 900, windowFlags)}},
+        {"nothing new once they stop", {{1, 1}}, {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        open({320, 200});
+        fakePlatform().windowSizes = c.windowSizes;
+        drain({{1, 1}});
+        // Well past the settling time, one drain every 10 ms.
+        for (int quiet = 0; quiet < 20; ++quiet) {
+            fakeSdl().ticks += 10;
+            drain({});
+        }
+        EXPECT_EQ(modesSet(), c.modes) << c.what;
+    }
 }
 
 TEST_F(DisplayMode, AspectScalePlacesThePictureBetweenBars)

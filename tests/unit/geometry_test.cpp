@@ -27,6 +27,7 @@ const char* name(ScaleMode mode)
     case ScaleMode::stretch: return "stretch";
     case ScaleMode::aspect: return "aspect";
     case ScaleMode::integer: return "integer";
+    case ScaleMode::pixelPerfect: return "pixel-perfect";
     }
     return "?";
 }
@@ -40,7 +41,8 @@ TEST(Geometry, PictureRectangleOfEachModeIsCentredAndRoundedDown)
         Size window, frame, shape;
         Rect picture;
     };
-    constexpr ScaleMode stretch = ScaleMode::stretch, aspect = ScaleMode::aspect, integer = ScaleMode::integer;
+    constexpr ScaleMode stretch = ScaleMode::stretch, aspect = ScaleMode::aspect, integer = ScaleMode::integer,
+                        pixelPerfect = ScaleMode::pixelPerfect;
     const Case cases[] = {
         {stretch, {640, 480}, {320, 200}, shape320, {0, 0, 640, 480}},
         {stretch, {1000, 500}, {320, 200}, shape320, {0, 0, 1000, 500}},
@@ -55,15 +57,29 @@ TEST(Geometry, PictureRectangleOfEachModeIsCentredAndRoundedDown)
         {aspect, {1, 1}, {320, 200}, shape320, {0, 0, 1, 1}},  // never below 1 x 1
         {aspect, {1000, 1}, {320, 200}, shape320, {499, 0, 1, 1}},
         {aspect, {644, 483}, {322, 200}, {644, 483}, {0, 0, 644, 483}},  // 6 x 322 / 4 truncated
-        // Integer: the largest whole N both ways, square pixels.
-        {integer, {640, 480}, {320, 200}, shape320, {0, 40, 640, 400}},
-        {integer, {1000, 500}, {320, 200}, shape320, {180, 50, 640, 400}},
-        {integer, {959, 600}, {320, 200}, shape320, {159, 100, 640, 400}},  // 2.997 times: 2
-        {integer, {960, 600}, {320, 200}, shape320, {0, 0, 960, 600}},      // exactly 3 times
-        {integer, {1280, 1024}, {320, 200}, shape320, {0, 112, 1280, 800}},
-        {integer, {320, 200}, {320, 200}, shape320, {0, 0, 320, 200}},
-        {integer, {319, 400}, {320, 200}, shape320, {0, 80, 319, 239}},  // below 1x: as aspect
-        {integer, {300, 199}, {320, 200}, shape320, {17, 0, 265, 199}},
+        // Integer: a whole number N of window rows for each game row, the width from the
+        // 4:3 shape.
+        {integer, {640, 480}, {320, 200}, shape320, {53, 40, 533, 400}},
+        {integer, {1000, 500}, {320, 200}, shape320, {233, 50, 533, 400}},
+        {integer, {1000, 750}, {320, 200}, shape320, {100, 75, 800, 600}},  // aspect's 1000 x 750, flatter
+        {integer, {959, 600}, {320, 200}, shape320, {79, 0, 800, 600}},
+        {integer, {1280, 1024}, {320, 200}, shape320, {107, 112, 1066, 800}},  // 5 x would be 1333 wide
+        {integer, {600, 1000}, {320, 200}, shape320, {33, 300, 533, 400}},     // the width bounds N
+        {integer, {320, 200}, {320, 200}, shape320, {27, 0, 266, 200}},
+        {integer, {319, 400}, {320, 200}, shape320, {26, 100, 266, 200}},
+        {integer, {1024, 768}, {320, 240}, shape320, {32, 24, 960, 720}},
+        {integer, {200, 300}, {320, 200}, shape320, {0, 75, 200, 150}},  // not even 1 x: as aspect
+        {integer, {265, 199}, {320, 200}, shape320, {0, 0, 265, 198}},
+        // Pixel-perfect: the largest whole N both ways, square pixels.
+        {pixelPerfect, {640, 480}, {320, 200}, shape320, {0, 40, 640, 400}},
+        {pixelPerfect, {1000, 500}, {320, 200}, shape320, {180, 50, 640, 400}},
+        {pixelPerfect, {1000, 750}, {320, 200}, shape320, {20, 75, 960, 600}},
+        {pixelPerfect, {959, 600}, {320, 200}, shape320, {159, 100, 640, 400}},  // 2.997 times: 2
+        {pixelPerfect, {960, 600}, {320, 200}, shape320, {0, 0, 960, 600}},      // exactly 3 times
+        {pixelPerfect, {1280, 1024}, {320, 200}, shape320, {0, 112, 1280, 800}},
+        {pixelPerfect, {320, 200}, {320, 200}, shape320, {0, 0, 320, 200}},
+        {pixelPerfect, {319, 400}, {320, 200}, shape320, {0, 80, 319, 239}},  // below 1x: as aspect
+        {pixelPerfect, {300, 199}, {320, 200}, shape320, {17, 0, 265, 199}},
     };
     for (const Case& c : cases) {
         const Geometry g = makeGeometry(c.mode, c.window, c.frame, c.shape);
@@ -125,9 +141,13 @@ TEST(Geometry, PointerMapsFromThePictureAndClampsToTheFrame)
         {"aspect, right bar", ScaleMode::aspect, {1000, 500}, 833, 10, {319, 4}, {832, 10}},
         {"aspect, top bar", ScaleMode::aspect, {640, 1000}, 320, 100, {160, 0}, {320, 260}},
         {"aspect, bottom bar", ScaleMode::aspect, {640, 1000}, 320, 740, {160, 199}, {320, 739}},
-        {"integer, two window pixels each", ScaleMode::integer, {1000, 500}, 181, 51, {0, 0}, {181, 51}},
-        {"integer, the second game pixel", ScaleMode::integer, {1000, 500}, 182, 52, {1, 1}, {182, 52}},
-        {"integer, the bar below", ScaleMode::integer, {1000, 500}, 819, 460, {319, 199}, {819, 449}},
+        {"integer, the picture's first pixel", ScaleMode::integer, {1000, 500}, 233, 50, {0, 0}, {233, 50}},
+        {"integer, 533 / 320 across, two rows down", ScaleMode::integer, {1000, 500}, 235, 52, {1, 1}, {235, 52}},
+        {"integer, the bar left", ScaleMode::integer, {1000, 500}, 100, 250, {0, 100}, {233, 250}},
+        {"integer, the picture's last pixel", ScaleMode::integer, {1000, 500}, 765, 449, {319, 199}, {765, 449}},
+        {"pixel-perfect, two window pixels each", ScaleMode::pixelPerfect, {1000, 500}, 181, 51, {0, 0}, {181, 51}},
+        {"pixel-perfect, the second game pixel", ScaleMode::pixelPerfect, {1000, 500}, 182, 52, {1, 1}, {182, 52}},
+        {"pixel-perfect, the bar below", ScaleMode::pixelPerfect, {1000, 500}, 819, 460, {319, 199}, {819, 449}},
     };
     for (const Case& c : cases) {
         const Geometry g = makeGeometry(c.mode, c.window, {320, 200}, shape320);
@@ -140,7 +160,7 @@ TEST(Geometry, EveryWindowPixelOfThePictureMapsIntoTheFrameInOrder)
 {
     // Across each mode at an awkward size, the mapping never leaves the frame, never goes
     // backwards, and reaches both edge pixels.
-    for (ScaleMode mode : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer}) {
+    for (ScaleMode mode : {ScaleMode::stretch, ScaleMode::aspect, ScaleMode::integer, ScaleMode::pixelPerfect}) {
         const Geometry g = makeGeometry(mode, {1003, 517}, {320, 200}, shape320);
         int previous = 0;
         for (int x = 0; x < g.window.width; ++x) {

@@ -19,6 +19,7 @@
 #include "fake_sdl.h"
 #include "tessival/game_stub.h"
 #include "host/error_box.h"
+#include "platform/user_files.h"
 #include "recording_game.h"
 
 int hostMain(int argc, char** argv);
@@ -55,9 +56,12 @@ protected:
         fakePlatformReset();
         memset(errorText, 0, sizeof errorText);
         // A case that sets a variable and then fails must not leave it to the next one.
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "SDL_VIDEODRIVER"})
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOT",
+                                 "TESSIVAL_REMEMBER_WINDOW", "SDL_VIDEODRIVER"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
+        // Each run remembers its window for the next: every case starts without a record.
+        remove(windowStateFilePath().c_str());
     }
     void TearDown() override
     {
@@ -540,6 +544,123 @@ TEST_F(HostMain, AspectScaleDrawsThePictureBetweenBarsAndMapsThePointerFromIt)
     EXPECT_EQ(count("glVertex2i(167,0)"), 1u);
     EXPECT_EQ(count("glVertex2i(833,500)"), 1u);
     EXPECT_THAT(callsStartingWith("game.mouseMove"), ElementsAre("game.mouseMove(0,100)", "game.mouseMove(160,100)"));
+}
+
+TEST_F(HostMain, CursorSpriteStaysInsideThePictureAfterAResizeOrAModeChange)
+{
+    struct Case {
+        const char* what;
+        const char* scale;
+        std::vector<std::vector<SDL_Event>> drains;
+        int x, y;  // the sprite's centre in the last frame
+    };
+    const Case cases[] = {
+        {"a smaller window", "stretch", {{}, {motionEvent(639, 479)}, {resizeEvent(300, 200)}}, 299, 199},
+        {"a window of another shape", "aspect", {{}, {motionEvent(20, 240)}, {resizeEvent(1000, 480)}}, 180, 240},
+        {"into fullscreen, bars above and below",
+         "aspect",
+         {{}, {motionEvent(10, 5)}, {keyEvent(SDL_KEYDOWN, SDLK_F11)}},
+         10,
+         32},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setenv("TESSIVAL_SCALE", c.scale, 1);
+        script.doneAfterTicks = int(c.drains.size()) + 1;
+        script.cursorVisible = true;
+        fakeSdl().drains = c.drains;
+        EXPECT_EQ(run(), 0) << c.what;
+        unsetenv("TESSIVAL_SCALE");
+        // The cursor is drawn last: its quad is the last four vertices.
+        const std::vector<std::string> vertices = callsStartingWith("glVertex2i(");
+        ASSERT_GE(vertices.size(), 4u) << c.what;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        ASSERT_EQ(sscanf(vertices[vertices.size() - 4].c_str(), "glVertex2i(%d,%d)", &left, &top), 2);
+        ASSERT_EQ(sscanf(vertices[vertices.size() - 2].c_str(), "glVertex2i(%d,%d)", &right, &bottom), 2);
+        EXPECT_NEAR((left + right) / 2.0, c.x, 1.0) << c.what;
+        EXPECT_NEAR((top + bottom) / 2.0, c.y, 1.0) << c.what;
+    }
+}
+
+TEST_F(HostMain, F12ShotOfTheShownPictureIsReadBackAfterTheDrawAndBeforeTheSwap)
+{
+    struct Case {
+        const char* kind;   // TESSIVAL_SCREENSHOT, null for the default
+        int width, height;  // the PNG's size
+        bool readBack;
+    } cases[] = {
+        {nullptr, 320, 200, false},
+        {"frame", 320, 200, false},
+        {"shown", 666, 500, true},  // the aspect picture in an 800 x 500 window, bars left out
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        setenv("TESSIVAL_SCALE", "aspect", 1);
+        if (c.kind)
+            setenv("TESSIVAL_SCREENSHOT", c.kind, 1);
+        script.doneAfterTicks = 4;
+        fakeSdl().drains = {
+            {}, {resizeEvent(800, 500)}, {keyEvent(SDL_KEYDOWN, SDLK_F12), keyEvent(SDL_KEYUP, SDLK_F12)}};
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run(), 0);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        unsetenv("TESSIVAL_SCALE");
+        unsetenv("TESSIVAL_SCREENSHOT");
+        const std::string what = c.kind ? c.kind : "the default";
+        const std::vector<std::string> reads = callsStartingWith("glReadPixels(");
+        if (c.readBack) {
+            ASSERT_THAT(reads, ElementsAre("glReadPixels(67,0,666,500,GL_RGB,GL_UNSIGNED_BYTE,pixels)")) << what;
+            // Between the third frame's drawing and its swap.
+            const auto& log = callLog();
+            const long read = long(indexOf(reads[0]));
+            EXPECT_EQ(std::count(log.begin(), log.begin() + read, "SDL_GL_SwapBuffers()"), 2) << what;
+            EXPECT_EQ(std::count(log.begin(), log.begin() + read, "game.tick(2)"), 1) << what;
+        } else {
+            EXPECT_EQ(reads.size(), 0u) << what;
+        }
+        // One file, of the picture's size or the frame's: the PNG header says.
+        const std::string prefix = "tessival: screenshot ";
+        ASSERT_EQ(out.compare(0, prefix.size(), prefix), 0) << what << ": " << out;
+        const std::string path = out.substr(prefix.size(), out.size() - prefix.size() - 1);
+        FILE* file = fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr) << path;
+        unsigned char header[24] = {};
+        EXPECT_EQ(fread(header, 1, sizeof header, file), sizeof header);
+        fclose(file);
+        const auto bigEndian = [&](int at) {
+            return int(header[at]) << 24 | int(header[at + 1]) << 16 | int(header[at + 2]) << 8 | int(header[at + 3]);
+        };
+        EXPECT_EQ(bigEndian(16), c.width) << what;
+        EXPECT_EQ(bigEndian(20), c.height) << what;
+    }
+}
+
+TEST_F(HostMain, WindowIsRememberedAtTheEndAndOpensSoNextTimeUnlessTurnedOff)
+{
+    const std::string path = windowStateFilePath();
+    const auto record = [&] {
+        std::string text, reason;
+        return readWholeFile(path, text, reason) == FileRead::ok ? text : "(none)";
+    };
+    script.doneAfterTicks = 3;
+    fakeSdl().drains = {{}, {resizeEvent(900, 500)}};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(record(), "width = 900\nheight = 500\n");
+    // The next run opens there; turned off, the record is neither read nor written.
+    for (const char* remember : {"yes", "no"}) {
+        callLog().clear();
+        fakeSdlReset();
+        setenv("TESSIVAL_REMEMBER_WINDOW", remember, 1);
+        script.doneAfterTicks = 3;
+        const bool on = remember[0] == 'y';
+        fakeSdl().drains = {{}, {on ? resizeEvent(700, 400) : resizeEvent(500, 300)}};
+        EXPECT_EQ(run(), 0);
+        unsetenv("TESSIVAL_REMEMBER_WINDOW");
+        EXPECT_EQ(callsStartingWith("SDL_SetVideoMode").front(),
+                  on ? "SDL_SetVideoMode(900,500,0,18)" : "SDL_SetVideoMode(640,480,0,18)")
+            << remember;
+        EXPECT_EQ(record(), "width = 700\nheight = 400\n") << remember << ": the last run that remembers";
+    }
 }
 
 TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)

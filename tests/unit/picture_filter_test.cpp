@@ -30,6 +30,8 @@ TEST(PlanSharp, RoundsTheFactorsUpAndSizesTheSecondTexture)
         {320, 200, 640, 480, true, 0, 2, 3, 640, 600, 1, 1},
         {320, 200, 1920, 1080, false, 0, 6, 6, 2048, 2048, 0.9375f, 0.5859375f},
         {320, 200, 321, 200, true, 0, 2, 1, 640, 200, 1, 1},
+        // The integer scale's picture: whole rows, so only the columns are shrunk.
+        {320, 200, 533, 400, true, 0, 2, 2, 640, 400, 1, 1},
         // A whole-number scale: nearest is already exact.
         {320, 200, 640, 400, true, GL_NEAREST, 2, 2, 0, 0, 0, 0},
         {320, 200, 320, 200, false, GL_NEAREST, 1, 1, 0, 0, 0, 0},
@@ -53,6 +55,23 @@ TEST(PlanSharp, RoundsTheFactorsUpAndSizesTheSecondTexture)
         EXPECT_FLOAT_EQ(plan.uMax, c.uMax) << what;
         EXPECT_FLOAT_EQ(plan.vMax, c.vMax) << what;
     }
+}
+
+TEST(PictureFilter, TheIntegerScaleDrawsLinearAsSharpAndKeepsTheOtherChoices)
+{
+    struct Case {
+        ScaleMode scale;
+        FilterMode chosen, drawn;
+    } cases[] = {
+        {ScaleMode::integer, FilterMode::linear, FilterMode::sharp},
+        {ScaleMode::integer, FilterMode::nearest, FilterMode::nearest},
+        {ScaleMode::integer, FilterMode::sharp, FilterMode::sharp},
+        {ScaleMode::pixelPerfect, FilterMode::linear, FilterMode::linear},
+        {ScaleMode::aspect, FilterMode::linear, FilterMode::linear},
+        {ScaleMode::stretch, FilterMode::nearest, FilterMode::nearest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(int(pictureFilter(c.scale, c.chosen)), int(c.drawn)) << int(c.scale) << " " << int(c.chosen);
 }
 
 // The line after the last one that is texCoord, or "" if there is none.

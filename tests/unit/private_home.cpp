@@ -24,7 +24,9 @@ struct PrivateHome {
         setenv("HOME", (dir + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS"})
+        setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS",
+                                 "TESSIVAL_SCREENSHOT", "TESSIVAL_REMEMBER_WINDOW"})
             unsetenv(name);
     }
     ~PrivateHome()

@@ -36,6 +36,14 @@ Geometry stretched(Size window)
     return makeGeometry(ScaleMode::stretch, window, {frameW, frameH}, window);
 }
 
+// A picture rectangle placed by hand in a window, nearer its top than its bottom.
+Geometry offCentre(Size window, Rect picture)
+{
+    Geometry geometry = stretched(window);
+    geometry.picture = picture;
+    return geometry;
+}
+
 class ScreenTest : public ::testing::Test {
 protected:
     Screen screen;
@@ -145,6 +153,43 @@ TEST_F(ScreenTest, CursorIsKeptOnThePictureWhenTheWindowShrinksOrThePictureMoves
         EXPECT_EQ(screen.cursor.y, c.kept.y) << c.what;
     }
     screen.release();
+}
+
+TEST_F(ScreenTest, ReadPictureGivesThePictureRectangleTopRowFirstWithoutTheBars)
+{
+    // The stand-in's read-back gives each pixel its row from the window's bottom as red and
+    // its column as green.
+    struct Case {
+        const char* what;
+        Geometry geometry;
+        std::string read;
+    } cases[] = {
+        {"the whole window", stretched({7, 5}), "glReadPixels(0,0,7,5,GL_RGB,GL_UNSIGNED_BYTE,pixels)"},
+        {"bars above and below", makeGeometry(ScaleMode::aspect, {30, 30}, {frameW, frameH}, {640, 480}),
+         "glReadPixels(0,4,30,22,GL_RGB,GL_UNSIGNED_BYTE,pixels)"},
+        {"bars beside", makeGeometry(ScaleMode::aspect, {1000, 500}, {frameW, frameH}, {640, 480}),
+         "glReadPixels(167,0,666,500,GL_RGB,GL_UNSIGNED_BYTE,pixels)"},
+        {"rows counted from the bottom", offCentre({40, 30}, {5, 2, 21, 10}),
+         "glReadPixels(5,18,21,10,GL_RGB,GL_UNSIGNED_BYTE,pixels)"},
+    };
+    for (const Case& c : cases) {
+        callLog().clear();
+        const Rect picture = c.geometry.picture;
+        const std::vector<uint8_t> rgb = screen.readPicture(c.geometry);
+        EXPECT_THAT(linesStartingWith({"glPixelStorei", "glReadPixels"}),
+                    ElementsAre("glPixelStorei(GL_PACK_ALIGNMENT,1)", c.read))
+            << c.what;
+        ASSERT_EQ(rgb.size(), size_t(picture.width) * picture.height * 3) << c.what;
+        std::vector<std::string> wrong;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* pixel = &rgb[(size_t(y) * picture.width + x) * 3];
+                const int row = c.geometry.window.height - 1 - (picture.y + y), column = picture.x + x;
+                if (pixel[0] != uint8_t(row) || pixel[1] != uint8_t(column) || pixel[2] != fakeGlReadBlue)
+                    wrong.push_back(std::to_string(x) + "," + std::to_string(y));
+            }
+        EXPECT_EQ(wrong.size(), 0u) << c.what << ": first at " << (wrong.empty() ? "" : wrong[0]);
+    }
 }
 
 TEST_F(ScreenTest, ModeChangeMakesAgainWhatTheContextMayHaveLost)

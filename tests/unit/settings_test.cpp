@@ -16,7 +16,7 @@ namespace {
 
 const std::string conf = "/c/tessival.conf";
 const std::string prefix = conf + ":";
-const std::string scaleChoices = " is not one of stretch, aspect, integer";
+const std::string scaleChoices = " is not one of stretch, aspect, integer, pixel-perfect";
 const std::string relative = " is a relative folder: give its full path, or one from your home as ~/...";
 
 // A string literal with every byte of it, NULs included.
@@ -56,6 +56,7 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
          {},
          {in, sh, true, ""},
          {}},
+        {"square pixels", "scale = Pixel-Perfect\n", {}, {ScaleMode::pixelPerfect, li, false, ""}, {}},
         {"the other ways to say yes and no", "fullscreen = 1\nfullscreen = true\n", {}, {st, li, true, ""}, {}},
         {"the last of a repeated key wins",
          "fullscreen = on\nfullscreen = 0\nfilter = sharp\nfilter = false\n",
@@ -119,6 +120,43 @@ TEST(ParseSettings, AppliesGoodLinesAndWarnsOncePerBadOne)
         EXPECT_EQ(s.filter, c.expected.filter) << c.what;
         EXPECT_EQ(s.fullscreen, c.expected.fullscreen) << c.what;
         EXPECT_EQ(s.screenshots, c.expected.screenshots) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
+TEST(ParseSettings, ScreenshotKindAndWindowMemory)
+{
+    const ScreenshotMode fr = ScreenshotMode::frame, sw = ScreenshotMode::shown;
+    struct Case {
+        const char* what;
+        std::string file;
+        SettingsVariables variables;
+        ScreenshotMode screenshot;
+        bool rememberWindow;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"the defaults", "", {}, fr, true, {}},
+        {"from the file, any case", "screenshot = Shown\nremember_window = no\n", {}, sw, false, {}},
+        {"a variable overrides the file",
+         "screenshot = shown\nremember_window = off\n",
+         {{"TESSIVAL_SCREENSHOT", "frame"}, {"TESSIVAL_REMEMBER_WINDOW", "yes"}},
+         fr,
+         true,
+         {}},
+        {"bad values keep what was there",
+         "screenshot = shown\nscreenshot = window\nremember_window = later\n",
+         {{"TESSIVAL_SCREENSHOT", "both"}},
+         sw,
+         true,
+         {prefix + "2: screenshot: \"window\" is not one of frame, shown",
+          prefix + "3: remember_window: \"later\" is not one of no, yes, false, true, off, on, 0, 1",
+          "TESSIVAL_SCREENSHOT: \"both\" is not one of frame, shown"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Settings s = parseSettings(c.file, conf, c.variables, warnings);
+        EXPECT_EQ(s.screenshot, c.screenshot) << c.what;
+        EXPECT_EQ(s.rememberWindow, c.rememberWindow) << c.what;
         EXPECT_EQ(warnings, c.warnings) << c.what;
     }
 }
