@@ -85,7 +85,6 @@ void noteShown(Display& display)
     display.shownSize = wantedSize(display);
     display.shownFullscreen = display.fullscreen;
     display.resizeNoted = false;
-    display.resizeAtOnce = false;
 }
 
 }  // namespace
@@ -143,13 +142,8 @@ void requestResize(Display& display, int w, int h)
     if (w < 1 || h < 1 || display.fullscreen)
         return;
     display.windowed = withinViewport(display, Size{w, h});
-    const uint32_t now = SDL_GetTicks();
-    if (!display.resizedBefore || now - display.lastResizeAt >= resizeSettleMs)
-        display.resizeAtOnce = true;
-    display.resizedBefore = true;
-    display.lastResizeAt = now;
+    display.lastResizeAt = SDL_GetTicks();
     display.resizeNoted = true;
-    display.checkAfterQuiet = true;
     updateGeometry(display);
 }
 
@@ -170,20 +164,13 @@ ModeChange applyDisplayMode(Display& display)
 {
     const bool settling = SDL_GetTicks() - display.lastResizeAt < resizeSettleMs;
     Size real{0, 0};
-    // Once resizes have stopped, the window is checked once more: a mode the host set in the
-    // middle of them may have reached the window system after the user's last request.
-    if (display.checkAfterQuiet && !settling && !display.fullscreen && !display.shownFullscreen) {
-        display.checkAfterQuiet = false;
-        if (!display.resizeNoted && readRealSize(display, real) && !same(real, display.shownSize)) {
-            display.windowed = real;
-            display.resizeNoted = true;
-            updateGeometry(display);
-        }
-    }
     const bool flagsChange = display.fullscreen != display.shownFullscreen;
     if (!flagsChange && !display.resizeNoted && same(wantedSize(display), display.shownSize))
         return ModeChange::none;
-    if (!flagsChange && display.resizeNoted && !display.resizeAtOnce && settling)
+    // Even the first resize of a burst waits for the quiet: a mode set while the user's
+    // requests still arrive can reach the window system after the last of them, and nothing
+    // then brings the user's size back.
+    if (!flagsChange && display.resizeNoted && settling)
         return ModeChange::none;
     // Set the size the window has now, which holds every request the user made so far, rather
     // than the last one SDL reported.
@@ -207,7 +194,6 @@ ModeChange applyDisplayMode(Display& display)
     if (!display.fullscreen)
         display.windowed = display.shownSize;
     display.resizeNoted = false;
-    display.resizeAtOnce = false;
     updateGeometry(display);
     return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
 }

@@ -32,18 +32,14 @@ struct Display {
     bool fullscreen = false;  // wanted, and what the geometry shows
     Size shownSize{0, 0};     // the mode SDL last set
     bool shownFullscreen = false;
-    bool resizeNoted = false;      // a resize arrived since the mode was last set
-    bool resizeAtOnce = false;     // it began a burst of resizes: set without waiting
-    bool resizedBefore = false;    // the first resize of all begins a burst too
-    uint32_t lastResizeAt = 0;     // SDL_GetTicks of the latest resize
-    bool checkAfterQuiet = false;  // once resizes stop, compare the window system's size
-    Geometry geometry;             // the window, the frame, and the picture rectangle between them
-    bool placeKnown = false;       // whether place holds where the window goes outside fullscreen
-    Point place{0, 0};             // its outer frame's corner, as read before fullscreen or remembered
+    bool resizeNoted = false;   // a resize arrived since the mode was last set
+    uint32_t lastResizeAt = 0;  // SDL_GetTicks of the latest resize
+    Geometry geometry;          // the window, the frame, and the picture rectangle between them
+    bool placeKnown = false;    // whether place holds where the window goes outside fullscreen
+    Point place{0, 0};          // its outer frame's corner, as read before fullscreen or remembered
 };
 
-// How long resizes must have stopped before the mode follows the last one (the first of a
-// burst is followed at once).
+// How long resizes must have stopped before the mode follows the last one.
 inline constexpr uint32_t resizeSettleMs = 100;
 
 enum class ModeChange {

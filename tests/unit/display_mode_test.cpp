@@ -228,7 +228,9 @@ TEST_F(DisplayMode, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
     for (const Case& c : cases) {
         reset();
         open({320, 200});
-        EXPECT_EQ(drain(c.storm), c.modeSet ? ModeChange::resized : ModeChange::none) << c.what;
+        EXPECT_EQ(drain(c.storm), ModeChange::none) << c.what;
+        fakeSdl().ticks += resizeSettleMs;
+        EXPECT_EQ(drain({}), c.modeSet ? ModeChange::resized : ModeChange::none) << c.what;
         std::vector<std::string> modes = {videoMode(640, 480, windowFlags)};
         if (c.modeSet)
             modes.push_back(videoMode(c.w, c.h, windowFlags));
@@ -242,10 +244,11 @@ TEST_F(DisplayMode, ResizesOfOneDrainSetTheModeOnceAtTheLastValidSize)
     }
 }
 
-TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
+TEST_F(DisplayMode, ResizesAreFollowedOnlyOnceTheyStop)
 {
     open({320, 200});
-    // One drain every 10 ms, as the frame loop drains.
+    // One drain every 10 ms, as the frame loop drains. No mode is set while they arrive, not
+    // even for the first: it could reach the window system after the user's last request.
     const std::vector<std::vector<Size>> drains = {
         {{1, 1}},
         {{1200, 900}},
@@ -253,10 +256,10 @@ TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
         {{1200, 900}, {700, 500}},
     };
     for (const auto& resizes : drains) {
-        drain(resizes);
+        EXPECT_EQ(drain(resizes), ModeChange::none);
         fakeSdl().ticks += 10;
     }
-    EXPECT_THAT(modesSet(), ElementsAre(videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)));
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(640, 480, windowFlags)));
     // Meanwhile the geometry already follows the last size, for drawing and the pointer.
     EXPECT_EQ(display.geometry.window.width, 700);
     EXPECT_EQ(gamePixel(699, 0).x, 319);
@@ -267,9 +270,11 @@ TEST_F(DisplayMode, BurstOfResizesSetsItsFirstSizeAtOnceAndItsLastOnceTheyStop)
     }
     EXPECT_EQ(drain({}), ModeChange::resized);
     EXPECT_EQ(modesSet().back(), videoMode(700, 500, windowFlags));
-    // A new burst, long after, is followed at once.
+    // A single resize, long after, waits the same.
     fakeSdl().ticks += 1000;
-    EXPECT_EQ(drain({{800, 600}}), ModeChange::resized);
+    EXPECT_EQ(drain({{800, 600}}), ModeChange::none);
+    fakeSdl().ticks += resizeSettleMs;
+    EXPECT_EQ(drain({}), ModeChange::resized);
     EXPECT_EQ(modesSet().back(), videoMode(800, 600, windowFlags));
 }
 
@@ -290,9 +295,6 @@ TEST_F(DisplayMode, ModeSetAfterResizesTakesTheSizeTheWindowSystemReports)
         {"the window system cannot tell: SDL's report",
          {},
          {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
-        {"a size no event told of, seen once resizes stop",
-         {{1, 1}, {1200, 900}},
-         {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags), videoMode(1200, 900, windowFlags)}},
         {"nothing new once they stop", {{1, 1}}, {videoMode(640, 480, windowFlags), videoMode(1, 1, windowFlags)}},
     };
     for (const Case& c : cases) {

@@ -18,6 +18,7 @@
 #include "fake_platform.h"
 #include "fake_sdl.h"
 #include "tessival/game_stub.h"
+#include "host/display_mode.h"
 #include "host/error_box.h"
 #include "platform/user_files.h"
 #include "recording_game.h"
@@ -28,6 +29,9 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+
+// Frames of 10 ms enough for a resize in the second one to be followed once resizes stop.
+constexpr int settledFrames = 3 + static_cast<int>(resizeSettleMs / 10);
 
 RecordingGame* currentGame;
 GameStub* createGame()
@@ -206,13 +210,17 @@ TEST_F(HostMain, QuitEndsTheLoopAfterTheInputQueuedBehindIt)
 
 TEST_F(HostMain, ResizeChangesScaleViewportAndTheMotionBehindIt)
 {
-    script.doneAfterTicks = 2;
+    // The mode follows once resizes have stopped for a while: frames enough for that.
+    script.doneAfterTicks = settledFrames;
     fakeSdl().drains = {{}, {resizeEvent(800, 600), motionEvent(400, 300)}};
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(count("SDL_SetVideoMode(800,600,0,18)"), 1u);
     EXPECT_EQ(count("game.mouseMove(160,100)"), 1u);
     EXPECT_LT(indexOf("glViewport(0,0,800,600)"), indexOf("game.shutdown(0)"));
-    EXPECT_LT(indexOf("SDL_SetVideoMode(800,600,0,18)"), indexOf("glOrtho(0,800,600,0,0,1)"));
+    // The projection is set again after the mode: a new surface may come with a new context.
+    const auto& log = callLog();
+    const auto modeSet = log.begin() + static_cast<long>(indexOf("SDL_SetVideoMode(800,600,0,18)"));
+    EXPECT_NE(std::find(modeSet, log.end(), "glOrtho(0,800,600,0,0,1)"), log.end());
 }
 
 TEST_F(HostMain, EventsOtherThanInputQuitAndResizeAreIgnored)
@@ -501,16 +509,21 @@ std::vector<const FakeGlUpload*> fullScreenUploads()
 
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
-    script.doneAfterTicks = 5;
     script.cursorVisible = true;
     fakeSdl().drains = {
         {},
         {resizeEvent(800, 600)},
-        {keyEvent(SDL_KEYDOWN, SDLK_F11), keyEvent(SDL_KEYUP, SDLK_F11)},
-        // Alt is let go before Return: that release is still the host's.
-        {altKey(SDL_KEYDOWN, SDLK_RETURN), keyEvent(SDL_KEYUP, SDLK_RETURN)},
-        {keyEvent(SDL_KEYDOWN, SDLK_RETURN)},
     };
+    // The resize is followed before F11 comes.
+    fakeSdl().drains.resize(settledFrames);
+    fakeSdl().drains.insert(fakeSdl().drains.end(),
+                            {
+                                {keyEvent(SDL_KEYDOWN, SDLK_F11), keyEvent(SDL_KEYUP, SDLK_F11)},
+                                // Alt is let go before Return: that release is still the host's.
+                                {altKey(SDL_KEYDOWN, SDLK_RETURN), keyEvent(SDL_KEYUP, SDLK_RETURN)},
+                                {keyEvent(SDL_KEYDOWN, SDLK_RETURN)},
+                            });
+    script.doneAfterTicks = static_cast<int>(fakeSdl().drains.size());
     EXPECT_EQ(run(), 0);
     EXPECT_THAT(callsStartingWith("SDL_SetVideoMode"),
                 ElementsAre(videoMode(640, 480, windowFlags), videoMode(800, 600, windowFlags),
@@ -700,7 +713,7 @@ TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
         SetUp();
         if (c.fullscreenSetting)
             setenv("TESSIVAL_FULLSCREEN", "yes", 1);
-        script.doneAfterTicks = 3;
+        script.doneAfterTicks = settledFrames;
         fakeSdl().refuseMode = c.refuse;
         fakeSdl().drains = {{}, c.drain};
         ::testing::internal::CaptureStderr();
@@ -708,8 +721,11 @@ TEST_F(HostMain, RefusedModeKeepsTheGameRunningInTheModeItHad)
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.what;
         unsetenv("TESSIVAL_FULLSCREEN");
         EXPECT_EQ(callsStartingWith("SDL_SetVideoMode"), c.modes) << c.what;
-        EXPECT_EQ(ticks(), 3u) << c.what;
-        EXPECT_EQ(callsStartingWith("glViewport(0,0,640,480)").size(), 3u) << c.what;
+        EXPECT_EQ(ticks(), size_t{settledFrames}) << c.what;
+        // The frames after the refusal are drawn at the size the window kept.
+        const std::vector<std::string> viewports = callsStartingWith("glViewport");
+        ASSERT_FALSE(viewports.empty()) << c.what;
+        EXPECT_EQ(viewports.back(), "glViewport(0,0,640,480)") << c.what;
     }
 }
 
