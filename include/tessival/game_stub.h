@@ -5,12 +5,28 @@
 // optional exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
-// frame isDone, any input and mouseMove, tick; shutdown last.
+// frame isDone, any input and mouseMove, tick; shutdown last. isDone also comes before any
+// input the host hands over between two ticks.
 //
-// Frames. Each frame is one tick: the host calls tick, shows the frame, swaps the buffers and
-// sleeps about 10 ms, so a game gets at most about 100 ticks a second, and fewer when its own
-// tick or a large window takes time. The host passes no time; a game that must keep pace
-// with the clock measures it itself (a steady clock) rather than counting ticks.
+// Frames. The host passes no time: a game counts its ticks. What it gets depends on the
+// player's pacing setting:
+//   steady (the default): 100 ticks a second. Each tick has its place on a 10 ms grid of the
+//     steady clock, so a frame's own time (tick, upload, swap) is made up by a shorter sleep,
+//     and the rate holds on a busy machine as long as a frame takes less than 10 ms. A tick
+//     late by more than a whole period (a 200 ms stall, a tick that always takes 15 ms) is
+//     not made up: the grid starts again from then, and a game that cannot keep up runs as
+//     fast as it can, never in a burst. Input is handed over as it arrives (within about a
+//     millisecond) and again right before each tick.
+//   classic: after each frame the host sleeps framePauseMs, so a game gets at most about 100
+//     ticks a second, fewer by the time its frames take.
+// Without vsync, and always under classic, each tick is one frame: tick, then the frame is
+// shown and swapped. With the player's vsync on (steady only, when the driver allows it) a
+// swap waits for the display's refresh: the host then runs the ticks due before each refresh,
+// 0, 1 or 2 at 60 Hz and at most 5, so the game still gets 100 a second and a frame may show
+// the result of several ticks. A minimised window is not drawn, and its ticks come in groups
+// of five every 50 ms. When the player lets the host pause an inactive window, no tick, input
+// or sound reaches the game meanwhile and the schedule starts again on return; the host never
+// tells the game, so a pause of the game's own is left as it is.
 //
 // The window opens 4:3, at twice the frame width by one and a half times it (a 320-pixel-wide
 // frame gets 640 x 480, whatever its height), made smaller in the same shape when that does
@@ -34,7 +50,7 @@ constexpr int audioSampleRate = 22050;     // the frequency getAudioHook is give
 constexpr int audioSampleFormat = 0x8010;  // the format it is given: SDL's AUDIO_S16LSB
 constexpr int frameBandRows = 8;           // the frame's height is a multiple of this
 constexpr int32_t maxFrameSide = 8192;     // the largest frame width or height the host takes
-constexpr int framePauseMs = 10;           // the host's pause after each frame (see Frames above)
+constexpr int framePauseMs = 10;           // classic pacing's pause after each frame (see Frames above)
 constexpr int usageTextLimit = 8191;       // characters of GameStub_usage's text that --help shows
 constexpr char hostTitle[] = "Tessival";   // the window's caption and the message box's title
 

@@ -101,7 +101,13 @@ constexpr const char* variablesText =
     "                        size) or shown (the picture in its shape and size on the\n"
     "                        screen, without the bars, with the cursor if the game shows it)\n"
     "  TESSIVAL_REMEMBER_WINDOW  yes or no: open the window at the size and place it had\n"
-    "                        when the game last ended\n";
+    "                        when the game last ended\n"
+    "  TESSIVAL_PACING       steady or classic: ticks on a steady 100 a second, or a 10 ms\n"
+    "                        pause after each frame as before\n"
+    "  TESSIVAL_VSYNC        yes or no: swaps wait for the display (the game keeps 100 ticks)\n"
+    "  TESSIVAL_PAUSE_WHEN_INACTIVE  yes or no: pause the game while its window is left\n"
+    "  TESSIVAL_MUTE_WHEN_INACTIVE   yes or no: mute it while its window is left\n"
+    "  TESSIVAL_VOLUME       0 to 100: the sound's volume in percent (default 100)\n";
 
 constexpr const char* exitStatusText =
     "Exit status:\n"
@@ -203,7 +209,8 @@ std::string helpText(const GameUsage& game)
     help += "Settings file: ";
     help += settingsFile;
     help += ", with lines\nsuch as \"scale = aspect\" for the keys scale, filter, fullscreen, screenshots,\n"
-            "screenshot and remember_window; each TESSIVAL_ variable overrides its key.\n\n";
+            "screenshot, remember_window, pacing, vsync, pause_when_inactive, mute_when_inactive and\n"
+            "volume; each TESSIVAL_ variable overrides its key.\n\n";
     help += exitStatusText;
     help += assertionStatus;
     help += assertionText;

@@ -48,9 +48,30 @@ void updateGeometry(Display& display)
     display.geometry = makeGeometry(display.scale, wantedSize(display), display.frame, display.shape);
 }
 
-bool setMode(Size size, bool fullscreen)
+bool setMode(Size size, bool fullscreen, bool vsync)
 {
+    // Both SDLs read the attribute when they make a context, which a new mode may do. Without
+    // vsync nothing is asked, and the driver's own default stays.
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has no swap control: its animation frames follow the display.
+    (void)vsync;
+#else
+    if (vsync)
+        SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+#endif
     return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) != nullptr;
+}
+
+// The swap waits for the display only when SDL says the driver took the request.
+bool swapControlGranted()
+{
+    int value = 0;
+#ifndef __EMSCRIPTEN__
+    if (SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &value) == 0 && value > 0)
+        return true;
+#endif
+    logLine("vsync: the driver refused swap control (SDL reports %d); the clock alone paces the game", value);
+    return false;
 }
 
 const char* modeName(bool fullscreen)
@@ -95,9 +116,10 @@ Size openingSize(int frameWidth)
 }
 
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered,
-                 Size page)
+                 bool vsync, Size page)
 {
     display = Display{};
+    display.vsync = vsync;
     display.scale = scale;
     display.frame = frame;
     display.shape = openingSize(frame.width);
@@ -117,14 +139,15 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
         display.place = remembered.place;
     }
     display.fullscreen = fullscreen;
-    if (fullscreen && !setMode(wantedSize(display), true)) {
+    if (fullscreen && !setMode(wantedSize(display), true, display.vsync)) {
         const Size size = wantedSize(display);
         logLine("cannot switch to fullscreen at %dx%d, opening a window instead: %s", size.width, size.height,
                 SDL_GetError());
         display.fullscreen = false;
     }
-    if (!display.fullscreen && !setMode(display.windowed, false))
+    if (!display.fullscreen && !setMode(display.windowed, false, display.vsync))
         return false;
+    display.swapWaits = display.vsync && swapControlGranted();
     if (!display.fullscreen && display.placeKnown)
         moveWindow(display.place.x, display.place.y);
     noteShown(display);
@@ -180,7 +203,7 @@ ModeChange applyDisplayMode(Display& display)
         updateGeometry(display);
     }
     const Size wanted = wantedSize(display);
-    if (setMode(wanted, display.fullscreen)) {
+    if (setMode(wanted, display.fullscreen, display.vsync)) {
         if (flagsChange && !display.fullscreen && display.placeKnown)
             moveWindow(display.place.x, display.place.y);
         noteShown(display);
@@ -195,7 +218,8 @@ ModeChange applyDisplayMode(Display& display)
         display.windowed = display.shownSize;
     display.resizeNoted = false;
     updateGeometry(display);
-    return setMode(display.shownSize, display.shownFullscreen) ? ModeChange::newMode : ModeChange::noWindow;
+    return setMode(display.shownSize, display.shownFullscreen, display.vsync) ? ModeChange::newMode
+                                                                              : ModeChange::noWindow;
 }
 
 WindowMemory windowToRemember(const Display& display)

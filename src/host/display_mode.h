@@ -37,6 +37,8 @@ struct Display {
     Geometry geometry;          // the window, the frame, and the picture rectangle between them
     bool placeKnown = false;    // whether place holds where the window goes outside fullscreen
     Point place{0, 0};          // its outer frame's corner, as read before fullscreen or remembered
+    bool vsync = false;         // swap control asked for before every mode
+    bool swapWaits = false;     // and granted when the window opened: the swap waits for the display
 };
 
 // How long resizes must have stopped before the mode follows the last one.
@@ -56,10 +58,12 @@ Size openingSize(int frameWidth);
 // A fullscreen mode that is refused falls back to the window, with one line on stderr. The
 // window takes the remembered size instead of the opening one, when there is one, fitted to
 // the desktop as the opening size is; it goes to the remembered place when that keeps it on
-// the desktop and its size was not fitted (the window manager may still place it itself). A
+// the desktop and its size was not fitted (the window manager may still place it itself). With
+// vsync, swap control is asked for before every mode; display.swapWaits says whether SDL
+// reported it granted at the opening, and one line on stderr says so when it was refused. A
 // known page size (a web page's canvas) is the window's size as it stands, with no fitting.
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
-                 const WindowMemory& remembered = WindowMemory{}, Size page = Size{0, 0});
+                 const WindowMemory& remembered = WindowMemory{}, bool vsync = false, Size page = Size{0, 0});
 // The largest viewport the GL context allows (0 x 0: no known limit); later sizes are kept
 // within it.
 void limitToViewport(Display& display, Size maxViewport);

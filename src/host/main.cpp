@@ -18,6 +18,7 @@
 #include "host/command_line.h"
 #include "host/display_mode.h"
 #include "host/error_box.h"
+#include "host/frame_pacer.h"
 #include "host/frame_check.h"
 #include "host/gamepad.h"
 #include "host/input.h"
@@ -95,9 +96,9 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 #ifdef __EMSCRIPTEN__
     // The page lays the canvas out: the window is that size, with no desktop to fit into and
-    // nothing remembered. A browser goes fullscreen only soon after a key or a click, never at
-    // start. SDL sets a GL mode even where the browser gives no WebGL, so the context is asked
-    // for itself.
+    // nothing remembered, and the browser's animation frames are the vsync. A browser goes
+    // fullscreen only soon after a key or a click, never at start. SDL sets a GL mode even
+    // where the browser gives no WebGL, so the context is asked for itself.
     if (!webGlProblem().empty())
         return webGlProblem();
     Size page{0, 0};
@@ -105,13 +106,16 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
     if (settings.fullscreen)
         logLine("fullscreen = yes: the browser allows fullscreen only after a key or a click: "
                 "press F11 or the page's fullscreen button");
-    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, WindowMemory{}, page))
+    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, WindowMemory{}, false, page))
         return cannotOpenWindow();
+    // Each step is an animation frame, which follows the display as a swap with vsync does:
+    // the pacing runs the ticks due in it, more than one when the display is slower.
+    display.swapWaits = true;
     if (!webGlProblem().empty())
         return webGlProblem();
 #else
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
-                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}))
+                     settings.rememberWindow ? loadWindowMemory() : WindowMemory{}, settings.vsync))
         return cannotOpenWindow();
 #endif
     // The limits are known only once there is a context.
@@ -128,6 +132,7 @@ struct Loop {
     const Settings& settings;
     HostKeys keys;
     Gamepad pad;
+    FramePacer pacer;
     bool windowLost = false;
     bool shownShotWanted = false;  // F12 for the picture as shown: read once the frame is drawn
 };
@@ -153,17 +158,38 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     }
 }
 
+bool isInputEvent(Uint8 type)
+{
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_JOYAXISMOTION:
+    case SDL_JOYBALLMOTION:
+    case SDL_JOYHATMOTION:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: return true;
+    default: return false;
+    }
+}
+
 // Handles every queued event; true when one of them was a quit. The drain goes on after a
 // quit so that the input queued behind it still reaches the game. Resizes and fullscreen
 // toggles only change the geometry here; the video mode follows once, after the drain.
 bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     bool quit = false;
+    // Paused, the game gets no input: what arrives meanwhile is dropped, not kept for later.
+    const bool paused = loop.pacer.effect.paused;
     Point padPointer;
-    if (padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
+    if (!paused && padStep(loop.pad, SDL_GetTicks(), loop.display.geometry, game, &padPointer))
         loop.screen.moveCursor(padPointer);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (paused && isInputEvent(event.type))
+            continue;
         if (padEvent(loop.pad, event, loop.display.geometry, game))
             continue;
         switch (event.type) {
@@ -176,15 +202,16 @@ bool drainEvents(GameStub& game, const VideoInfo& video, Loop& loop)
         case SDL_MOUSEBUTTONUP: translateButton(&game, event.button.button, 0); break;
         case SDL_QUIT: quit = true; break;
         case SDL_VIDEORESIZE: requestResize(loop.display, event.resize.w, event.resize.h); break;
+        case SDL_ACTIVEEVENT: noteActiveEvent(loop.pacer, event.active.gain, event.active.state); break;
         default: break;
         }
     }
     return quit;
 }
 
-// One iteration of the frame loop; false when the loop ends. Never pauses: the desktop's
-// loop pauses between iterations, a page's animation frames pace its own.
-bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
+// Before each tick, and while a tick is waited for: the game's own end, the input queued so
+// far and the mode it asks for; false when the loop ends.
+bool drainInput(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
@@ -196,8 +223,27 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     case ModeChange::newMode: loop.screen.rebuildAfterModeChange(ContextChange::maybeNew); break;
     case ModeChange::noWindow: loop.windowLost = true; return false;
     }
-    game.tick();
+    return true;
+}
+
+// One iteration of the frame loop, which never sleeps: the ticks the pacing says are due, each
+// after a drain of the input, then one draw; while a tick is waited for, only the drain. step
+// says how to sleep before the next. False when the loop ends.
+bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& step)
+{
+    step = nextStep(loop.pacer);
+    for (int i = 0; i < (step.ticks > 0 ? step.ticks : 1); ++i) {
+        if (!drainInput(game, video, loop))
+            return false;
+        // The drain may have paused the game.
+        if (step.ticks == 0 || loop.pacer.effect.paused)
+            break;
+        game.tick();
+    }
+    if (!step.draw)
+        return true;
     loop.screen.upload(video);
+    loop.screen.dimmed = loop.pacer.effect.paused;
     loop.screen.draw(loop.display.geometry, pictureFilter(loop.settings.scale, loop.settings.filter),
                      *video.cursorVisible != 0);
     if (loop.shownShotWanted) {
@@ -206,6 +252,22 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop)
     }
     SDL_GL_SwapBuffers();
     return true;
+}
+
+// Between two iterations: after ticks, the pads may come and go (classic's pause is shortened
+// by the time that takes), then the sleep the step asked for.
+void pauseAfter(GameStub& game, Loop& loop, const FrameStep& step)
+{
+    if (step.ticks == 0) {
+        sleepAfter(step);
+        return;
+    }
+    const bool classic = step.sleep == SleepKind::classic;
+    const uint32_t left = padScanInPause(loop.pad, game, classic ? framePauseMs : 0);
+    if (classic)
+        SDL_Delay(left);
+    else
+        sleepAfter(step);
 }
 
 // The sound stops, and a callback still running has finished, before the game frees what
@@ -226,20 +288,26 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
     padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
+    startPacing(loop.pacer, settings.pacing, display.swapWaits,
+                FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
     const auto finish = [&] {
+        stopPacing(loop.pacer);
         releaseSharpTexture(screen.sharp);
         stopGame(game);
         screen.release();
         return !loop.windowLost;
     };
+    FrameStep step;
 #ifdef __EMSCRIPTEN__
-    // Never returns: the page calls the same step, and the end runs in the step that ends it.
-    // The pads are looked for after a step as in the desktop's pause.
+    // Never returns: the page calls the same step once per animation frame, which is its
+    // pause, and the end runs in the step that ends it. The pads are looked for after ticks,
+    // as in the desktop's pause, with nothing to sleep.
     runInPage(
         [&] {
-            if (!runFrame(game, video, loop))
+            if (!runFrame(game, video, loop, step))
                 return false;
-            padScan(loop.pad, SDL_GetTicks(), game);
+            if (step.ticks > 0)
+                padScanInPause(loop.pad, game, 0);
             return true;
         },
         [&] {
@@ -248,8 +316,8 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
             return played ? 0 : 1;
         });
 #endif
-    while (stopSignal() == 0 && runFrame(game, video, loop))
-        SDL_Delay(padScanInPause(loop.pad, game, framePauseMs));
+    while (stopSignal() == 0 && runFrame(game, video, loop, step))
+        pauseAfter(game, loop, step);
     return finish();
 }
 
@@ -316,7 +384,7 @@ int main(int argc, char** argv)
     catchStopSignals();
     if (!videoFailure.empty())
         return refuseToPlay(*game, videoFailure);
-    startAudio(*game);
+    startAudio(*game, settings.volume);
     VideoInfo video = {};
     Display display;
     Screen screen;

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* scaleNames[] = {"stretch", "aspect", "integer", "pixel-perfect"};
 constexpr const char* filterNames[] = {"linear", "nearest", "sharp"};
 constexpr const char* screenshotNames[] = {"frame", "shown"};
+constexpr const char* pacingNames[] = {"steady", "classic"};
 
 struct SwitchName {
     const char* name;
@@ -115,6 +116,18 @@ std::string setScreenshots(Settings& settings, const std::string& value)
     return std::string();
 }
 
+// Digits only, so that "-3", "+50", "50%" and "1e2" are refused rather than half read.
+std::string setVolume(Settings& settings, const std::string& value)
+{
+    const bool digits =
+        !value.empty() && value.size() <= 3 && value.find_first_not_of("0123456789") == std::string::npos;
+    const int volume = digits ? std::stoi(value) : -1;
+    if (volume < 0 || volume > 100)
+        return quoted(value) + " is not a whole number from 0 to 100";
+    settings.volume = volume;
+    return std::string();
+}
+
 struct Key {
     const char* name;
     const char* variable;
@@ -128,6 +141,11 @@ constexpr Key keys[] = {
     {"screenshot", "TESSIVAL_SCREENSHOT",
      setChoice<ScreenshotMode, &Settings::screenshot, std::size(screenshotNames), screenshotNames>},
     {"remember_window", "TESSIVAL_REMEMBER_WINDOW", setSwitch<&Settings::rememberWindow>},
+    {"pacing", "TESSIVAL_PACING", setChoice<Pacing, &Settings::pacing, std::size(pacingNames), pacingNames>},
+    {"vsync", "TESSIVAL_VSYNC", setSwitch<&Settings::vsync>},
+    {"pause_when_inactive", "TESSIVAL_PAUSE_WHEN_INACTIVE", setSwitch<&Settings::pauseWhenInactive>},
+    {"mute_when_inactive", "TESSIVAL_MUTE_WHEN_INACTIVE", setSwitch<&Settings::muteWhenInactive>},
+    {"volume", "TESSIVAL_VOLUME", setVolume},
 };
 
 const Key* findKey(const std::string& name)

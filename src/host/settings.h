@@ -1,4 +1,4 @@
-// settings.h: the player's display choices, from the settings file and TESSIVAL_* variables.
+// settings.h: the player's display, pacing and sound choices, from the settings file and TESSIVAL_* variables.
 //
 // Read once at start-up. The parser is a pure function of the file's text and the variables'
 // values, so the rules are tested without touching the user's files; loadSettings does the
@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/pacing.h"
 #include "host/pad_settings.h"
 #include "render/picture_modes.h"
 
@@ -24,6 +25,12 @@ struct Settings {
     PadSettings pad;          // gamepad and the pad_* keys
     ScreenshotMode screenshot = ScreenshotMode::frame;
     bool rememberWindow = true;  // the window's size and place kept from one run to the next
+    // The game's clock and sound.
+    Pacing pacing = Pacing::steady;
+    bool vsync = false;
+    bool pauseWhenInactive = false;
+    bool muteWhenInactive = false;
+    int volume = 100;  // percent, 0 to 100
 };
 
 // A variable's name and value, for each TESSIVAL_* variable that is set.

@@ -44,8 +44,14 @@ void Screen::draw(const Geometry& geometry, FilterMode filter, bool cursorVisibl
     glLoadIdentity();
     // Also paints the bars around a picture that does not fill the window.
     glClear(GL_COLOR_BUFFER_BIT);
-    if (frame.texture != noTexture)
+    if (frame.texture != noTexture) {
+        // The texture is modulated by the current colour, so half of it dims the picture.
+        if (dimmed)
+            glColor4f(0.5f, 0.5f, 0.5f, 1);
         drawPicture(frame, sharp, filter, caps.npot, geometry.picture);
+        if (dimmed)
+            glColor4f(1, 1, 1, 1);
+    }
     moveCursor(clampToPicture(geometry, cursor.x, cursor.y));
     if (cursorVisible) {
         glEnable(GL_BLEND);

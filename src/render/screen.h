@@ -39,6 +39,7 @@ struct Screen {
     CursorSprite cursor;
     SharpTexture sharp;
     ScreenCaps caps;
+    bool dimmed = false;  // the picture at half brightness: the game is paused
 
     // Reads the limits of the current context; touches no texture.
     void probe();

@@ -78,7 +78,9 @@ class HostOptionsWithNoDisplay(e2e.HostTest):
         for needed in ["Usage: tessival", "LD_LIBRARY_PATH", "../lib/tessival",
                        "The current directory is never searched", "F11", "Alt+Return", "F12",
                        "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "TESSIVAL_SCALE", "TESSIVAL_FILTER",
-                       "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS",
+                       "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS", "TESSIVAL_PACING",
+                       "TESSIVAL_VSYNC", "TESSIVAL_PAUSE_WHEN_INACTIVE", "TESSIVAL_MUTE_WHEN_INACTIVE",
+                       "TESSIVAL_VOLUME", "pause_when_inactive", "volume;",
                        "$XDG_CONFIG_HOME/tessival/tessival.conf", "\n  0 ", "\n  1 ", "\n  134 "]:
             self.assertIn(needed, host_part)
         self.assertIn("--demo SECONDS", game_part)

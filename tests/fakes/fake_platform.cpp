@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include "call_log.h"
+#include "fake_sdl.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "platform/window_system.h"
 
@@ -83,6 +85,44 @@ void showMessageBox(const char* caption, const char* text, size_t length)
     ++fakePlatform().boxes;
     logCall(std::string("showMessageBox(") + caption + "," + fakePlatform().boxText + ")");
     fprintf(stderr, "box %s: %s\n", caption, fakePlatform().boxText.c_str());
+}
+
+// The clock is SDL's tick count, so that the platform's sleeps and SDL_Delay move one time.
+int64_t steadyMicroseconds()
+{
+    return int64_t(fakeSdl().ticks) * 1000;
+}
+
+namespace {
+void sleepTo(const char* name, int64_t deadline)
+{
+    const int64_t now = steadyMicroseconds();
+    logCall(std::string(name) + "(+" + std::to_string(deadline - now) + ")");
+    if (deadline > now)
+        fakeSdl().ticks = static_cast<Uint32>((deadline + 999) / 1000);
+    if (fakeSdl().onDelay)
+        fakeSdl().onDelay();
+}
+}  // namespace
+
+void sleepUntil(int64_t deadline)
+{
+    sleepTo("sleepUntil", deadline);
+}
+
+void sleepUntilExactly(int64_t deadline)
+{
+    sleepTo("sleepUntilExactly", deadline);
+}
+
+void raiseTimerResolution()
+{
+    logCall("raiseTimerResolution()");
+}
+
+void restoreTimerResolution()
+{
+    logCall("restoreTimerResolution()");
 }
 
 bool readWindowPlace(WindowPlace& place)

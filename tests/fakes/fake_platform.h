@@ -3,7 +3,9 @@
 // loadModule succeeds unless told not to and hands out a dummy handle; findSymbol returns the
 // creator the test set. setEnvironment changes the test process's real environment. The
 // message box is logged and also written to standard error, so a test of the whole process (a
-// death test) can see it.
+// death test) can see it. The steady clock is SDL's tick count (fake_sdl.h); each sleep is
+// logged with how far ahead it reaches, moves that clock to its deadline and then runs
+// fakeSdl().onDelay, as SDL_Delay does.
 #ifndef TESSIVAL_FAKE_PLATFORM_H
 #define TESSIVAL_FAKE_PLATFORM_H
 

@@ -93,6 +93,15 @@ void fakeSdlReset()
     fakeSdl() = FakeSdl();
 }
 
+SDL_Event activeEvent(Uint8 gain, Uint8 state)
+{
+    SDL_Event e = {};
+    e.active.type = SDL_ACTIVEEVENT;
+    e.active.gain = gain;
+    e.active.state = state;
+    return e;
+}
+
 SDL_Event plainEvent(Uint8 type)
 {
     // The type is the first byte of every member of the union, so this sets it for all.
@@ -261,6 +270,15 @@ void SDL_WM_SetCaption(const char* title, const char* icon)
 int SDL_GL_SetAttribute(SDL_GLattr attr, int value)
 {
     log("SDL_GL_SetAttribute", {attr, value});
+    if (attr == SDL_GL_SWAP_CONTROL)
+        fakeSdl().swapControlAsked = value;
+    return 0;
+}
+
+int SDL_GL_GetAttribute(SDL_GLattr attr, int* value)
+{
+    log("SDL_GL_GetAttribute", {attr});
+    *value = attr == SDL_GL_SWAP_CONTROL && !fakeSdl().refuseSwapControl ? fakeSdl().swapControlAsked : 0;
     return 0;
 }
 
@@ -299,6 +317,10 @@ int SDL_PollEvent(SDL_Event* event)
 void SDL_GL_SwapBuffers(void)
 {
     log("SDL_GL_SwapBuffers");
+    // A swap that waits for the display returns at its next refresh.
+    const Uint32 refresh = fakeSdl().refreshMs;
+    if (refresh > 0)
+        fakeSdl().ticks = (fakeSdl().ticks / refresh + 1) * refresh;
 }
 
 void SDL_Delay(Uint32 ms)

@@ -37,9 +37,12 @@ struct FakeSdl {
     bool videoStarted = false;
     bool audioThread = false;
     std::function<void()> onLockAudio;           // runs inside SDL_LockAudio, before the lock is taken
-    std::function<void()> onDelay;               // runs inside SDL_Delay, the end of each frame
+    std::function<void()> onDelay;               // runs inside SDL_Delay and the platform's sleeps
     SDL_version linked = {1, 2, 15};             // what SDL_Linked_Version reports
     std::vector<std::string> videoDriverAtInit;  // SDL_VIDEODRIVER at each SDL_Init ("unset")
+    int swapControlAsked = -1;                   // the last SDL_GL_SWAP_CONTROL set
+    bool refuseSwapControl = false;              // SDL_GL_GetAttribute then reports 0 for it
+    Uint32 refreshMs = 0;                        // nonzero: each swap moves ticks on to the next multiple
     std::vector<std::string> pads;               // plugged in now
     std::vector<std::string> padsCounted;        // at the last start of the joystick subsystem
     int joystickInitResult = 0;                  // of SDL_InitSubSystem(SDL_INIT_JOYSTICK)
@@ -54,6 +57,7 @@ SDL_Event keyEvent(Uint8 type, SDLKey sym);
 SDL_Event buttonEvent(Uint8 type, Uint8 button);
 SDL_Event motionEvent(Uint16 x, Uint16 y);
 SDL_Event resizeEvent(int w, int h);
+SDL_Event activeEvent(Uint8 gain, Uint8 state);
 SDL_Event plainEvent(Uint8 type);
 SDL_Event joyAxisEvent(Uint8 which, Uint8 axis, Sint16 value);
 SDL_Event joyButtonEvent(Uint8 type, Uint8 which, Uint8 button);

@@ -23,7 +23,8 @@
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
 // The recorder also exports GameStub_gamepad and records each call as "gamepad <open>".
 //
-// Built four ways: the recorder itself; with TESSIVAL_NULL_CREATOR, a module whose
+// Built five ways: the recorder itself; with TESSIVAL_STAMPS, the recorder whose ticks and
+// input carry the steady clock's time; with TESSIVAL_NULL_CREATOR, a module whose
 // GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
 // exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
 // a function no library defines.

@@ -46,6 +46,18 @@ std::string number(long long value)
     return std::to_string(value);
 }
 
+// Built with TESSIVAL_STAMPS, tick, input and mouseMove end with the steady clock's time in
+// nanoseconds (CLOCK_MONOTONIC on Linux, what Python's time.monotonic reads), so that a test
+// can measure the rate of ticks and the delay of input from outside.
+std::vector<std::string> stamped(std::vector<std::string> entry)
+{
+#if defined(TESSIVAL_STAMPS)
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    entry.push_back(number(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+#endif
+    return entry;
+}
+
 }  // namespace
 
 RecordingGame::RecordingGame(const GameScript& s) : script(s) {}
@@ -151,12 +163,12 @@ void RecordingGame::fillSound(void* userdata, uint8_t* stream, int len)
 
 void RecordingGame::mouseMove(int x, int y)
 {
-    record({"mouseMove", number(x), number(y)});
+    record(stamped({"mouseMove", number(x), number(y)}));
 }
 
 void RecordingGame::input(int code, int pressed)
 {
-    record({"input", number(code), number(pressed)});
+    record(stamped({"input", number(code), number(pressed)}));
     if (!pressed && code == script.doneAfterRelease)
         done = true;
 }
@@ -186,7 +198,7 @@ void RecordingGame::tick()
         record({"slowTick", number(ticks)});
         busyWait(script.slowTickMs);
     }
-    record({"tick", number(ticks)});
+    record(stamped({"tick", number(ticks)}));
 }
 
 void RecordingGame::drawTestPicture()

@@ -11,6 +11,8 @@
 //   getAudioHook <frequency> <format> <lock|nolock>
 //   getVideoInfo <width> <height>
 //   isDone <result>        tick <count>      mouseMove <x> <y>      input <code> <pressed>
+//                          (built with TESSIVAL_STAMPS, the last three end with the steady
+//                          clock's time in nanoseconds)
 //   slowTick <count>       the tick of that count has begun its wait (slowTick in the script)
 //   stage <n> <tick>       the picture of stage n is in the frame of that tick
 //   callback <self|null|other> <length>     from the audio thread; userdata as received

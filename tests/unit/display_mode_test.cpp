@@ -116,16 +116,16 @@ TEST_F(DisplayMode, PageSizeIsTheWindowAsItStandsWithNoFitToTheDesktop)
         reset();
         fakeSdl().desktopWidth = 300;
         fakeSdl().desktopHeight = 150;
-        ASSERT_TRUE(
-            openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, WindowMemory{}, Size{c.pageW, c.pageH}));
+        ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, WindowMemory{}, false,
+                                Size{c.pageW, c.pageH}));
         EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.windowW, c.windowH, windowFlags))) << c.pageW;
         EXPECT_EQ(display.geometry.window.width, c.windowW);
         EXPECT_EQ(display.geometry.window.height, c.windowH);
     }
     // A page has nothing to remember: its size wins over a remembered one, and its place.
     reset();
-    ASSERT_TRUE(
-        openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, {{900, 500}, true, {10, 10}}, Size{800, 450}));
+    ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, {{900, 500}, true, {10, 10}}, false,
+                            Size{800, 450}));
     EXPECT_THAT(modesSet(), ElementsAre(videoMode(800, 450, windowFlags)));
     EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre());
 }

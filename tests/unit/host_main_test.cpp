@@ -61,7 +61,8 @@ protected:
         memset(errorText, 0, sizeof errorText);
         // A case that sets a variable and then fails must not leave it to the next one.
         for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOT",
-                                 "TESSIVAL_REMEMBER_WINDOW", "SDL_VIDEODRIVER"})
+                                 "TESSIVAL_REMEMBER_WINDOW", "SDL_VIDEODRIVER", "TESSIVAL_PACING", "TESSIVAL_VSYNC",
+                                 "TESSIVAL_PAUSE_WHEN_INACTIVE", "TESSIVAL_MUTE_WHEN_INACTIVE", "TESSIVAL_VOLUME"})
             unsetenv(name);
         fakePlatform().creator = reinterpret_cast<void*>(&createGame);
         // Each run remembers its window for the next: every case starts without a record.
@@ -150,6 +151,8 @@ TEST_F(HostMain, StartsInOrder)
 
 TEST_F(HostMain, OneFrameRunsTheLoopStepsInOrder)
 {
+    // classic pacing: the frame ends with its fixed sleep.
+    setenv("TESSIVAL_PACING", "classic", 1);
     script.cursorVisible = true;
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
@@ -509,6 +512,8 @@ std::vector<const FakeGlUpload*> fullScreenUploads()
 
 TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachTheGame)
 {
+    // One drain a frame, as classic pacing gives, so each toggle gets a frame of its own.
+    setenv("TESSIVAL_PACING", "classic", 1);
     script.cursorVisible = true;
     fakeSdl().drains = {
         {},
@@ -608,6 +613,8 @@ TEST_F(HostMain, F12ShotOfTheShownPictureIsReadBackAfterTheDrawAndBeforeTheSwap)
     };
     for (const Case& c : cases) {
         SetUp();
+        // One drain a frame, as classic pacing gives: steady's waits drain every millisecond.
+        setenv("TESSIVAL_PACING", "classic", 1);
         setenv("TESSIVAL_SCALE", "aspect", 1);
         if (c.kind)
             setenv("TESSIVAL_SCREENSHOT", c.kind, 1);
@@ -757,6 +764,8 @@ TEST_F(HostMain, APadPlaysThroughTheLoop)
 {
     for (bool exported : {true, false}) {
         SetUp();
+        // One drain a frame, as classic pacing gives: steady's waits drain every millisecond.
+        setenv("TESSIVAL_PACING", "classic", 1);
         fakePlatform().gamepad = exported ? reinterpret_cast<void*>(&logPadNotice) : nullptr;
         fakeSdl().pads = {"pad"};
         script.doneAfterTicks = 3;

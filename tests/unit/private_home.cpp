@@ -26,7 +26,8 @@ struct PrivateHome {
         setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
         for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS",
-                                 "TESSIVAL_SCREENSHOT", "TESSIVAL_REMEMBER_WINDOW"})
+                                 "TESSIVAL_SCREENSHOT", "TESSIVAL_REMEMBER_WINDOW", "TESSIVAL_PACING", "TESSIVAL_VSYNC",
+                                 "TESSIVAL_PAUSE_WHEN_INACTIVE", "TESSIVAL_MUTE_WHEN_INACTIVE", "TESSIVAL_VOLUME"})
             unsetenv(name);
     }
     ~PrivateHome()

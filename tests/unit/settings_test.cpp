@@ -161,6 +161,69 @@ TEST(ParseSettings, ScreenshotKindAndWindowMemory)
     }
 }
 
+// The pacing and sound keys, apart from the display's: the defaults, every key from the file
+// and from its variable, and the values refused.
+TEST(ParseSettings, PacingAndSoundKeys)
+{
+    struct Expected {
+        Pacing pacing;
+        bool vsync, pause, mute;
+        int volume;
+    };
+    const Pacing st = Pacing::steady, cl = Pacing::classic;
+    const std::string volumeRange = " is not a whole number from 0 to 100";
+    const std::string switches = " is not one of no, yes, false, true, off, on, 0, 1";
+    struct Case {
+        const char* what;
+        std::string file;
+        SettingsVariables variables;
+        Expected expected;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"the defaults", "", {}, {st, false, false, false, 100}, {}},
+        {"every key in the file",
+         "pacing = Classic\nvsync = on\npause_when_inactive = yes\nMUTE_WHEN_INACTIVE = 1\nvolume = 50\n",
+         {},
+         {cl, true, true, true, 50},
+         {}},
+        {"the ends of the volume, and leading zeros",
+         "volume = 0\nvolume = 100\nvolume = 007\n",
+         {},
+         {st, false, false, false, 7},
+         {}},
+        {"every variable over the file",
+         "pacing = classic\nvolume = 20\n",
+         {{"TESSIVAL_PACING", "steady"},
+          {"TESSIVAL_VSYNC", "yes"},
+          {"TESSIVAL_PAUSE_WHEN_INACTIVE", "true"},
+          {"TESSIVAL_MUTE_WHEN_INACTIVE", "on"},
+          {"TESSIVAL_VOLUME", "0"}},
+         {st, true, true, true, 0},
+         {}},
+        {"bad values warn and change nothing",
+         "volume = 60\nvolume = -3\nvolume = 101\nvolume = loud\nvolume = 50%\nvolume =\nvolume = 99999999999\n"
+         "pacing = fast\nvsync = adaptive\npause_when_inactive = maybe\n",
+         {{"TESSIVAL_VOLUME", "+5"}, {"TESSIVAL_MUTE_WHEN_INACTIVE", "sometimes"}},
+         {st, false, false, false, 60},
+         {prefix + "2: volume: \"-3\"" + volumeRange, prefix + "3: volume: \"101\"" + volumeRange,
+          prefix + "4: volume: \"loud\"" + volumeRange, prefix + "5: volume: \"50%\"" + volumeRange,
+          prefix + "6: volume: \"\"" + volumeRange, prefix + "7: volume: \"99999999999\"" + volumeRange,
+          prefix + "8: pacing: \"fast\" is not one of steady, classic", prefix + "9: vsync: \"adaptive\"" + switches,
+          prefix + "10: pause_when_inactive: \"maybe\"" + switches, "TESSIVAL_VOLUME: \"+5\"" + volumeRange,
+          "TESSIVAL_MUTE_WHEN_INACTIVE: \"sometimes\"" + switches}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> warnings;
+        const Settings s = parseSettings(c.file, conf, c.variables, warnings);
+        EXPECT_EQ(s.pacing, c.expected.pacing) << c.what;
+        EXPECT_EQ(s.vsync, c.expected.vsync) << c.what;
+        EXPECT_EQ(s.pauseWhenInactive, c.expected.pause) << c.what;
+        EXPECT_EQ(s.muteWhenInactive, c.expected.mute) << c.what;
+        EXPECT_EQ(s.volume, c.expected.volume) << c.what;
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+    }
+}
+
 // A private home and config folder, and no TESSIVAL_* variable, for the test's duration.
 class LoadSettings : public ::testing::Test {
 protected:
@@ -173,12 +236,14 @@ protected:
         dir = pattern;
         setenv("HOME", (dir + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-        for (const char* name : {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS"})
+        for (const char* name :
+             {"TESSIVAL_SCALE", "TESSIVAL_FILTER", "TESSIVAL_FULLSCREEN", "TESSIVAL_SCREENSHOTS", "TESSIVAL_PACING",
+              "TESSIVAL_VSYNC", "TESSIVAL_PAUSE_WHEN_INACTIVE", "TESSIVAL_MUTE_WHEN_INACTIVE", "TESSIVAL_VOLUME"})
             unsetenv(name);
     }
     void TearDown() override
     {
-        for (const char* name : {"TESSIVAL_FILTER", "TESSIVAL_SCREENSHOTS"})
+        for (const char* name : {"TESSIVAL_FILTER", "TESSIVAL_SCREENSHOTS", "TESSIVAL_VOLUME"})
             unsetenv(name);
         EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
@@ -214,11 +279,16 @@ TEST_F(LoadSettings, MissingFileIsSilentAndGivesTheDefaults)
 
 TEST_F(LoadSettings, ReadsTheConfigFolderAndLetsVariablesOverrideIt)
 {
-    writeFile(confPath(), "scale = aspect\nfilter = sharp\nzoom = 3\nscreenshots = ~/shots\n");
+    writeFile(confPath(), "scale = aspect\nfilter = sharp\nzoom = 3\nscreenshots = ~/shots\npacing = classic\n");
     setenv("TESSIVAL_FILTER", "nearest", 1);
+    setenv("TESSIVAL_VOLUME", "loud", 1);
     std::string errors;
     const Settings s = load(errors);
-    EXPECT_EQ(errors, "tessival: " + confPath() + ":3: unknown key \"zoom\"\n");
+    EXPECT_EQ(errors, "tessival: " + confPath() +
+                          ":3: unknown key \"zoom\"\n"
+                          "tessival: TESSIVAL_VOLUME: \"loud\" is not a whole number from 0 to 100\n");
+    EXPECT_EQ(s.pacing, Pacing::classic);
+    EXPECT_EQ(s.volume, 100);
     EXPECT_EQ(s.scale, ScaleMode::aspect);
     EXPECT_EQ(s.filter, FilterMode::nearest);
     EXPECT_EQ(s.screenshots, dir + "/home/shots");
@@ -229,7 +299,7 @@ TEST_F(LoadSettings, ReadsTheConfigFolderAndLetsVariablesOverrideIt)
     EXPECT_EQ(errors, "tessival: " + confPath() +
                           ":3: unknown key \"zoom\"\ntessival: TESSIVAL_SCREENSHOTS: "
                           "\"~other/shots\"" +
-                          relative + "\n");
+                          relative + "\ntessival: TESSIVAL_VOLUME: \"loud\" is not a whole number from 0 to 100\n");
 }
 
 TEST_F(LoadSettings, HomeFolderAloneOrBelowIsExpanded)

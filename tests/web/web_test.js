@@ -328,19 +328,23 @@ for (const inputCase of inputCases)
     await page.close();
   });
 
-check("the audio callback runs at about 22050 samples a second", async (browser, server) => {
+check("the audio callback runs at about 22050 samples a second, and the game ticks 100 times", async (browser, server) => {
   const page = await openPage(browser, server, { environment: Object.assign({ RECORDER_AUDIO: "pattern" }, recorder) });
   await waitForPlay(page);
   const samples = (entries) => entries.filter((e) => e[0] === "callback").reduce((sum, e) => sum + Number(e[2]) / 2, 0);
   await waitFor(page, "the first callback", () => Module.FS.readFile("/recorder.log", { encoding: "utf8" }).includes("\ncallback\t"));
   await new Promise((done) => setTimeout(done, 500));
   const startAt = await page.evaluate(() => performance.now());
-  const before = samples(await record(page));
+  const startEntries = await record(page);
   await new Promise((done) => setTimeout(done, 3000));
   const endAt = await page.evaluate(() => performance.now());
-  const after = samples(await record(page));
-  const rate = ((after - before) * 1000) / (endAt - startAt);
+  const endEntries = await record(page);
+  const perSecond = (count) => (count(endEntries) - count(startEntries)) * 1000 / (endAt - startAt);
+  const rate = perSecond(samples);
   assert.ok(rate > 22050 * 0.8 && rate < 22050 * 1.2, "callbacks asked for " + Math.round(rate) + " samples a second");
+  // The same seconds of play: the game ticks on the steady grid, whatever the page's frame rate.
+  const tickRate = perSecond((entries) => entries.filter((e) => e[0] === "tick").length);
+  assert.ok(tickRate > 90 && tickRate < 110, "the game ticked " + tickRate.toFixed(1) + " times a second");
   const hook = (await record(page)).find((e) => e[0] === "getAudioHook");
   assert.deepStrictEqual(hook, ["getAudioHook", "22050", "32784", "lock"]);
   // Seconds of play with sound, and the pads looked for meanwhile, tell the player nothing.

@@ -244,6 +244,25 @@ class WindowsProgramTest(unittest.TestCase):
         self.assertNotIn("input", [line[0] for line in read_record(folder)])
         self.assertEqual(run.stderr().splitlines(), [f'tessival: {conf}:1: unknown key "zoom"'])
 
+    def test_steady_pacing_holds_a_hundred_ticks_a_second(self):
+        # The stamping recorder: each tick carries the performance counter's time.
+        folder = self.install("stamps")
+        run = self.start(folder, [windows_path(folder)])
+        window = session.wait_window(run)
+
+        def stamps():
+            return [int(line[2]) for line in read_record(folder) if line[0] == "tick"]
+
+        # 10 s after the first second, in which Wine is still settling.
+        poll(lambda: len(stamps()) > 1 and stamps()[-1] - stamps()[0] >= 11e9, "11 s of ticks",
+             limit=40)
+        first = stamps()[0] + 1_000_000_000
+        window_ticks = [t for t in stamps() if first <= t <= first + 10_000_000_000]
+        rate = (len(window_ticks) - 1) / ((window_ticks[-1] - window_ticks[0]) / 1e9)
+        self.assertAlmostEqual(rate, 100, delta=2)
+        session.close_window(window)
+        self.assert_status(run, 0)
+
     def test_f12_never_overwrites_a_file_that_is_there(self):
         folder = self.install("recorder")
         shots = session.folder("shots")
