@@ -36,6 +36,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/sdk/TessivalConfigVersion.c
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${CMAKE_BINARY_DIR}/sdk/TessivalConfig.cmake
               ${CMAKE_BINARY_DIR}/sdk/TessivalConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/TessivalReplayCheck.cmake
         DESTINATION ${tessivalCMakeDir})
 file(RELATIVE_PATH pcPrefixFromHere ${CMAKE_INSTALL_PREFIX}/${tessivalPkgConfigDir}
      ${CMAKE_INSTALL_PREFIX})

@@ -1,7 +1,9 @@
 // module.cpp: the game as the host sees it: the GameStub object, its frame and palette
 // buffers, the audio hook and lock, and GameStub_create. It turns input codes into the
 // player's actions, real time into 10 ms game steps, and the state into pixels, palette and
-// sound; it keeps the best score and theme between runs of real games. The rules, drawing,
+// sound; it keeps the best score and theme between runs of real games. Time is the host's
+// clock when the host gives one (so that a replayed game plays as it was recorded), its own
+// steady clock otherwise. The rules, drawing,
 // palette, synthesizer and the state file live in their own files.
 #include <algorithm>
 #include <chrono>
@@ -24,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto stepLength = std::chrono::milliseconds(1000 / stepsPerSecond);
+constexpr int64_t stepMilliseconds = 1000 / stepsPerSecond;
 // A host stalled for longer than this many steps slows the game down instead of jumping it.
 constexpr int maxStepsPerTick = 5;
 constexpr uint32_t demoSeed = 20261231u;
@@ -49,16 +51,30 @@ struct SoundLook {
     }
 };
 
+// Spreads a clock reading over all 32 bits (a step of a 64-bit mixing hash), so that games
+// started a millisecond apart differ from their first wisp.
+uint32_t seedFromMilliseconds(int64_t ms) {
+    uint64_t x = static_cast<uint64_t>(ms) + 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<uint32_t>(x ^ (x >> 31));
+}
+
 class TessivalGame final : public GameStub {
 public:
+    void useClock(TessivalClockFn now) {
+        hostClock = now;
+    }
+
     int init(int count, const char** args, char* errorText) override {
         if (!parseOptions(count, args, options, errorText, errorTextSize)) {
             return 1;
         }
         warn(options.warning);
         const auto now = Clock::now();
+        // With the host's clock, which reads 0 here, each game is seeded when it starts.
         const uint32_t seed =
-            options.demoSeconds > 0 ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
+            options.demoSeconds > 0 || hostClock ? demoSeed : static_cast<uint32_t>(now.time_since_epoch().count());
         // The self-playing mode neither reads nor writes the state file: it plays the same
         // every time, and leaves the disk as it was.
         Saved saved;
@@ -73,7 +89,7 @@ public:
         startTitle(state, seed, options.themeGiven ? options.theme : saved.theme);
         state.best = saved.best;
         started = now;
-        lastTick = now;
+        lastStep = 0;
         return 0;
     }
 
@@ -137,7 +153,7 @@ public:
     }
 
     int isDone() override {
-        return state.quit || (demo() && Clock::now() - started >= std::chrono::seconds(options.demoSeconds));
+        return state.quit || (demo() && elapsed() >= int64_t{1000} * options.demoSeconds);
     }
 
     void tick() override {
@@ -185,6 +201,10 @@ private:
 
     void playerAction(int code) {
         if (code == KeyReturn) {
+            // The moment the player starts a game is what makes it differ from the last one.
+            if (hostClock && (state.phase == Phase::Title || state.phase == Phase::GameOver)) {
+                state.rng = seedFromMilliseconds(hostClock()) | 1u;
+            }
             pressReturn(state);
         } else if (code == KeySpace) {
             const int theme = state.theme;
@@ -225,11 +245,19 @@ private:
         }
     }
 
+    // Milliseconds since init.
+    int64_t elapsed() const {
+        if (hostClock) {
+            return hostClock();
+        }
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    }
+
     void advance() {
-        const auto now = Clock::now();
+        const int64_t now = elapsed();
         int steps = 0;
-        while (now - lastTick >= stepLength && steps < maxStepsPerTick) {
-            lastTick += stepLength;
+        while (now - lastStep >= stepMilliseconds && steps < maxStepsPerTick) {
+            lastStep += stepMilliseconds;
             if (demo()) {
                 pilotStep(state, pilot);
             }
@@ -237,7 +265,7 @@ private:
             ++steps;
         }
         if (steps == maxStepsPerTick) {
-            lastTick = now;
+            lastStep = now;
         }
     }
 
@@ -281,8 +309,9 @@ private:
     AudioLockFn lock = nullptr;
     PaletteLook paletteLook;
     SoundLook soundLook;
+    TessivalClockFn hostClock = nullptr;
     Clock::time_point started{};
-    Clock::time_point lastTick{};
+    int64_t lastStep = 0;   // the clock's reading at the last step taken
     std::string savedPath;  // empty: nowhere to keep the state
     bool played = false;
     bool warnedKeep = false;
@@ -297,6 +326,11 @@ TessivalGame game;
 
 GAMESTUB_EXPORT GameStub* GameStub_create() {
     return &game;
+}
+
+// The host's clock, before init.
+GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now) {
+    game.useClock(now);
 }
 
 // The host has opened a game pad (1) or lost it (0): the title names its buttons meanwhile.

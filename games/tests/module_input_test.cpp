@@ -13,8 +13,9 @@
 
 #include "tessival/game_stub.h"
 
-// module.cpp's export, linked into this test.
+// module.cpp's exports, linked into this test.
 extern "C" GameStub* GameStub_create();
+extern "C" void GameStub_useClock(TessivalClockFn now);
 
 namespace {
 
@@ -90,6 +91,67 @@ TEST_F(GameModule, KeysAndButtonsActOnThePressAlone) {
         }
     }
     game->shutdown();
+}
+
+int64_t fakeMs;
+int64_t fakeClock() {
+    return fakeMs;
+}
+
+// The frame and palette after `ticks` ticks of a fresh game on the host's clock, 10 ms a
+// tick, with Return pressed and released at tick `start`; the game is ended and its state
+// file removed, so that the next one starts alike.
+std::string playOnTheHostsClock(const std::filesystem::path& home, int start, int ticks) {
+    GameStub* game = GameStub_create();
+    GameStub_useClock(fakeClock);
+    fakeMs = 0;
+    char errorText[errorTextSize] = {};
+    const char* args[4] = {".", nullptr, ".", nullptr};
+    EXPECT_EQ(game->init(4, args, errorText), 0) << errorText;
+    game->getAudioHook(audioSampleRate, audioSampleFormat, noLock);
+    const VideoInfo video = game->getVideoInfo();
+    for (int tick = 1; tick <= ticks; ++tick) {
+        if (tick == start) {
+            game->input(KeyReturn, 1);
+            game->input(KeyReturn, 0);
+        }
+        game->mouseMove(160, 100);
+        game->tick();
+        fakeMs += 10;
+    }
+    std::string shown(reinterpret_cast<const char*>(video.pixels), video.width * video.height);
+    shown.append(reinterpret_cast<const char*>(video.palette), 768);
+    game->input(KeyEscape, 1);
+    game->shutdown();
+    GameStub_useClock(nullptr);
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    return shown;
+}
+
+TEST_F(GameModule, OnTheHostsClockTheSameInputPlaysTheSameGameAndItsStartSeedsIt) {
+    const std::string first = playOnTheHostsClock(home, 50, 900);
+    EXPECT_EQ(playOnTheHostsClock(home, 50, 900), first) << "the same input at the same ticks";
+    EXPECT_NE(playOnTheHostsClock(home, 51, 900), first) << "a game started 10 ms later";
+}
+
+TEST_F(GameModule, TheDemoEndsByTheHostsClockNotByRealTime) {
+    GameStub* game = GameStub_create();
+    GameStub_useClock(fakeClock);
+    fakeMs = 0;
+    char errorText[errorTextSize] = {};
+    const char* args[4] = {"--demo", "2", ".", nullptr};
+    ASSERT_EQ(game->init(4, args, errorText), 0) << errorText;
+    const struct {
+        int64_t ms;
+        bool done;
+    } readings[] = {{0, false}, {1999, false}, {2000, true}, {5000, true}};
+    for (const auto& r : readings) {
+        fakeMs = r.ms;
+        EXPECT_EQ(game->isDone() != 0, r.done) << r.ms << " ms";
+    }
+    game->shutdown();
+    GameStub_useClock(nullptr);
 }
 
 // The state file's whole text, or "" when there is none.

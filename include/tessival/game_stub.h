@@ -1,15 +1,15 @@
 // game_stub.h: everything that crosses between the Tessival host and a game module.
 //
 // A game module includes this header alone (no SDL, no OpenGL), implements GameStub and
-// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage and GameStub_gamepad are
-// optional exports.
+// exports GameStub_create with GAMESTUB_EXPORT; GameStub_usage, GameStub_useClock and
+// GameStub_gamepad are optional exports.
 // The host loads the module, creates the game object once, never deletes it, and calls it only
 // from its main thread. The order of calls is: init, getAudioHook, getVideoInfo, then per
 // frame isDone, any input and mouseMove, tick; shutdown last. isDone also comes before any
 // input the host hands over between two ticks.
 //
-// Frames. The host passes no time: a game counts its ticks. What it gets depends on the
-// player's pacing setting:
+// Frames. The host passes no time with a tick: a game counts its ticks, or reads the host's
+// clock (GameStub_useClock below). What it gets depends on the player's pacing setting:
 //   steady (the default): 100 ticks a second. Each tick has its place on a 10 ms grid of the
 //     steady clock, so a frame's own time (tick, upload, swap) is made up by a shorter sleep,
 //     and the rate holds on a busy machine as long as a frame takes less than 10 ms. A tick
@@ -153,6 +153,19 @@ typedef GameStub* (*GameStubCreateFn)();
 // without it, or returning null or "", plays as ever; --help then says that the game
 // describes no options.
 typedef const char* (*GameStubUsageFn)();
+
+// The host's clock: milliseconds since the game started (0 at init). Called from the host's
+// main thread only.
+typedef int64_t (*TessivalClockFn)();
+
+// Optional: the host's clock for the game, exported as
+//     GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now);
+// The host calls it once, after GameStub_create and before init, when the module exports it.
+// In a played game now() is the steady clock. In a replayed, recorded or headless run it
+// moves by exactly 10 ms per tick (0 until the first tick ends, 10 after it, and so on), so a
+// game that reads time only through it, and seeds any randomness from it, plays the same way
+// each time it is given the same input. A module without it plays as ever.
+typedef void (*GameStubUseClockFn)(TessivalClockFn now);
 
 // Optional: told when the host opens a game pad or loses it, exported as
 //     GAMESTUB_EXPORT void GameStub_gamepad(int open);

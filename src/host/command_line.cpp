@@ -26,13 +26,30 @@ constexpr int firstCompatPatch = 50;
 constexpr size_t maxUsageLength = usageTextLimit;
 
 constexpr const char* usageIntro =
-    "Usage: tessival [ARGUMENT...]\n"
+    "Usage: tessival [HOST OPTION...] [--] [ARGUMENT...]\n"
     "       tessival --help | -h\n"
     "       tessival --version\n"
     "\n"
-    "Plays the game in the game module in a resizable OpenGL window. Up to four arguments are\n"
-    "passed to the game unchanged; its own options are listed at the end. --help, -h and\n"
-    "--version count only as the first argument: they print and exit without opening a window.\n"
+    "Plays the game in the game module in a resizable OpenGL window. The host's options come\n"
+    "first; the first argument that is not one of them, or \"--\", ends them, and up to four\n"
+    "arguments after that are passed to the game unchanged (its own options are listed at the\n"
+    "end). --help, -h and --version print and exit without opening a window.\n"
+    "\n"
+    "Host options:\n"
+    "  --record FILE         play, and write the game's input tick by tick to FILE\n"
+    "  --replay FILE         feed the game the input recorded in FILE, ignoring live input;\n"
+    "                        ends when the recording does\n"
+    "  --headless            no window, no sound device, no pause between ticks; with\n"
+    "                        --replay, or alone (then the game gets no input)\n"
+    "  --wav FILE            with --headless: write the game's sound to FILE (22050 Hz mono)\n"
+    "  --frames N            stop after N ticks\n"
+    "  --hashes FILE         write one line per tick to FILE: the tick and the XXH3 hash of\n"
+    "                        the frame's pixels and palette after it\n"
+    "  --expect-hashes FILE  compare each tick's hash with FILE's; status 1 at the first that\n"
+    "                        differs\n"
+    "  --png-at N FILE       write the frame after tick N to FILE as a PNG\n"
+    "Ticks are counted from 1. Every option is given at most once; an option among the game's\n"
+    "arguments is refused, unless \"--\" comes before them.\n"
     "\n";
 
 // The parts that differ between the systems: where the module is looked for, where the
@@ -113,8 +130,10 @@ constexpr const char* exitStatusText =
     "Exit status:\n"
     "  0    the game ended, or its window was closed\n"
     "  1    the game refused its arguments or could not start, the game module could not be\n"
-    "       loaded, or no window could be opened; a line on standard error or the game's\n"
-    "       message box says why\n";
+    "       loaded, no window could be opened, a file given to a host option could not be\n"
+    "       read or written, or a tick's hash differed from --expect-hashes; a line on\n"
+    "       standard error or the game's message box says why\n"
+    "  2    the host's options were wrong; a line on standard error says why\n";
 
 constexpr const char* assertionText =
     "a failed assertion: the game's frame is not an even number of pixels wide and a\n"
@@ -139,11 +158,194 @@ std::string quotedArgument(const char* arg)
 
 }  // namespace
 
+namespace {
+
+enum class Option { help, version, record, replay, headless, wav, frames, hashes, expectHashes, pngAt };
+
+// What follows an option's name: nothing, a file, a tick count, or a tick count and a file.
+enum class Takes { nothing, file, count, countAndFile };
+
+struct OptionSpec {
+    const char* name;
+    Option option;
+    Takes takes;
+    bool playing;  // refused among the game's arguments
+};
+
+constexpr OptionSpec optionSpecs[] = {
+    {"--help", Option::help, Takes::nothing, false},
+    {"-h", Option::help, Takes::nothing, false},
+    {"--version", Option::version, Takes::nothing, false},
+    {"--record", Option::record, Takes::file, true},
+    {"--replay", Option::replay, Takes::file, true},
+    {"--headless", Option::headless, Takes::nothing, true},
+    {"--wav", Option::wav, Takes::file, true},
+    {"--frames", Option::frames, Takes::count, true},
+    {"--hashes", Option::hashes, Takes::file, true},
+    {"--expect-hashes", Option::expectHashes, Takes::file, true},
+    {"--png-at", Option::pngAt, Takes::countAndFile, true},
+};
+
+const OptionSpec* findOption(const char* arg)
+{
+    for (const OptionSpec& spec : optionSpecs) {
+        if (strcmp(spec.name, arg) == 0)
+            return &spec;
+    }
+    return nullptr;
+}
+
+// A whole number from 1 to maxTickOption, digits only; 0 for anything else.
+long tickCount(const char* text)
+{
+    long value = 0;
+    if (*text == '\0')
+        return 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c < '0' || *c > '9')
+            return 0;
+        value = value * 10 + (*c - '0');
+        if (value > maxTickOption)
+            return 0;
+    }
+    return value;
+}
+
+std::string quoted(const char* text)
+{
+    return std::string("\"") + text + "\"";
+}
+
+// Stores what one option says; the error when its value is bad.
+std::string takeOption(const OptionSpec& spec, const char* const* values, HostOptions& options)
+{
+    const char* file = spec.takes == Takes::file ? values[0] : spec.takes == Takes::countAndFile ? values[1] : "";
+    if ((spec.takes == Takes::file || spec.takes == Takes::countAndFile) && *file == '\0')
+        return std::string(spec.name) + " needs a file name, not an empty one";
+    long count = 0;
+    if (spec.takes == Takes::count || spec.takes == Takes::countAndFile) {
+        count = tickCount(values[0]);
+        if (count == 0)
+            return std::string(spec.name) + ": " + quoted(values[0]) + " is not a whole number from 1 to " +
+                   std::to_string(maxTickOption);
+    }
+    switch (spec.option) {
+    case Option::help: options.answer = HostOption::Help; break;
+    case Option::version: options.answer = HostOption::Version; break;
+    case Option::record: options.record = file; break;
+    case Option::replay: options.replay = file; break;
+    case Option::headless: options.headless = true; break;
+    case Option::wav: options.wav = file; break;
+    case Option::frames: options.frames = count; break;
+    case Option::hashes: options.hashes = file; break;
+    case Option::expectHashes: options.expectHashes = file; break;
+    case Option::pngAt:
+        options.pngTick = count;
+        options.png = file;
+        break;
+    }
+    return "";
+}
+
+int valueCount(Takes takes)
+{
+    switch (takes) {
+    case Takes::nothing: return 0;
+    case Takes::file:
+    case Takes::count: return 1;
+    case Takes::countAndFile: return 2;
+    }
+    return 0;
+}
+
+const char* valueNames(Takes takes)
+{
+    switch (takes) {
+    case Takes::nothing: return "";
+    case Takes::file: return "FILE";
+    case Takes::count: return "N";
+    case Takes::countAndFile: return "N FILE";
+    }
+    return "";
+}
+
+// The options that make no sense together, or alone.
+std::string combinationProblem(const HostOptions& o)
+{
+    if (!o.record.empty() && !o.replay.empty())
+        return "--record and --replay cannot go together";
+    if (!o.record.empty() && o.headless)
+        return "--record needs a window to play in, not --headless";
+    if (!o.wav.empty() && !o.headless)
+        return "--wav needs --headless (the sound of a windowed run goes to the sound device)";
+    // The same file as input and output would be read while it is being replaced.
+    const std::string* outputs[] = {&o.record, &o.wav, &o.hashes, &o.png};
+    const std::string* inputs[] = {&o.replay, &o.expectHashes};
+    for (const std::string* out : outputs) {
+        for (const std::string* in : inputs) {
+            if (!out->empty() && *out == *in)
+                return quoted(out->c_str()) + " is given both to read and to write";
+        }
+        for (const std::string* other : outputs) {
+            if (other != out && !out->empty() && *out == *other)
+                return quoted(out->c_str()) + " is given for two outputs";
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv)
+{
+    ParsedCommandLine parsed;
+    HostOptions& options = parsed.options;
+    auto refuse = [&parsed](const std::string& why) {
+        parsed.error = why;
+        return parsed;
+    };
+    bool seen[sizeof optionSpecs / sizeof optionSpecs[0]] = {};
+    int i = 1;
+    bool ended = false;  // by "--": what follows is the game's whatever it reads like
+    for (; i < argc && argv[i]; ++i) {
+        if (strcmp(argv[i], "--") == 0) {
+            ended = true;
+            ++i;
+            break;
+        }
+        const OptionSpec* spec = findOption(argv[i]);
+        if (!spec)
+            break;
+        // -h and --help are one option.
+        const OptionSpec* first = spec->option == Option::help ? findOption("--help") : spec;
+        bool& given = seen[first - optionSpecs];
+        if (given)
+            return refuse(std::string(spec->name) + " is given twice");
+        given = true;
+        const int values = valueCount(spec->takes);
+        for (int v = 1; v <= values; ++v) {
+            // "--record --headless" forgot the file rather than naming one "--headless".
+            if (i + v >= argc || !argv[i + v] || findOption(argv[i + v]))
+                return refuse(std::string(spec->name) + " needs " + valueNames(spec->takes));
+        }
+        const std::string problem = takeOption(*spec, argv + i + 1, options);
+        if (!problem.empty())
+            return refuse(problem);
+        i += values;
+    }
+    options.gameStart = i;
+    for (int j = i; !ended && j < argc && argv[j]; ++j) {
+        const OptionSpec* spec = findOption(argv[j]);
+        if (spec && spec->playing)
+            return refuse(std::string(spec->name) + " comes after the game's arguments; the host's options go first");
+    }
+    return refuse(combinationProblem(options));
+}
+
 HostOption hostOption(int argc, const char* const* argv)
 {
-    if (argc < 2 || argv[1] == nullptr)
-        return HostOption::None;
-    return optionNamed(argv[1]);
+    const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+    return parsed.error.empty() ? parsed.options.answer : HostOption::None;
 }
 
 std::string extraArgumentsWarning(int count, const char* const* args)
@@ -223,10 +425,10 @@ std::string helpText(const GameUsage& game)
     return help;
 }
 
-bool answerHostOption(int argc, const char* const* argv)
+bool answerHostOption(HostOption option)
 {
     std::string text;
-    switch (hostOption(argc, argv)) {
+    switch (option) {
     case HostOption::None: return false;
     case HostOption::Help: text = helpText(readGameUsage()); break;
     case HostOption::Version: {

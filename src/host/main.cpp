@@ -21,10 +21,13 @@
 #include "host/frame_pacer.h"
 #include "host/frame_check.h"
 #include "host/gamepad.h"
+#include "host/headless.h"
+#include "host/host_clock.h"
 #include "host/input.h"
 #include "host/log.h"
 #include "host/screenshot.h"
 #include "host/sdl_start.h"
+#include "host/session.h"
 #include "host/settings.h"
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
@@ -126,10 +129,15 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
 
 // What the frame loop keeps from one iteration to the next.
 struct Loop {
-    Loop(Display& shown, Screen& drawn, const Settings& chosen) : display(shown), screen(drawn), settings(chosen) {}
+    Loop(Display& shown, Screen& drawn, const Settings& chosen, Session& run, GameStub& game)
+        : display(shown), screen(drawn), settings(chosen), session(run), liveInput(run.liveInput(game))
+    {
+    }
     Display& display;
     Screen& screen;
     const Settings& settings;
+    Session& session;
+    GameStub& liveInput;  // the game, or what records or drops its input
     HostKeys keys;
     Gamepad pad;
     FramePacer pacer;
@@ -215,7 +223,7 @@ bool drainInput(GameStub& game, const VideoInfo& video, Loop& loop)
 {
     if (game.isDone())
         return false;
-    if (drainEvents(game, video, loop))
+    if (drainEvents(loop.liveInput, video, loop))
         return false;
     switch (applyDisplayMode(loop.display)) {
     case ModeChange::none: break;
@@ -232,13 +240,24 @@ bool drainInput(GameStub& game, const VideoInfo& video, Loop& loop)
 bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& step)
 {
     step = nextStep(loop.pacer);
+    // A recorded or replayed game gets its input right before a tick only, so that every input
+    // it received belongs to a tick of the recording, the last ones included.
+    if (step.ticks == 0 && loop.session.recordsOrReplays())
+        return true;
     for (int i = 0; i < (step.ticks > 0 ? step.ticks : 1); ++i) {
         if (!drainInput(game, video, loop))
             return false;
         // The drain may have paused the game.
         if (step.ticks == 0 || loop.pacer.effect.paused)
             break;
+        // Once a tick is certain: a recorded run feeds that tick's input here.
+        if (!loop.session.beforeTick(game))
+            return false;
         game.tick();
+        advanceHostClock();
+        // Before the upload takes the palette's flag.
+        if (!loop.session.afterTick(video))
+            return false;
     }
     if (!step.draw)
         return true;
@@ -256,14 +275,14 @@ bool runFrame(GameStub& game, const VideoInfo& video, Loop& loop, FrameStep& ste
 
 // Between two iterations: after ticks, the pads may come and go (classic's pause is shortened
 // by the time that takes), then the sleep the step asked for.
-void pauseAfter(GameStub& game, Loop& loop, const FrameStep& step)
+void pauseAfter(Loop& loop, const FrameStep& step)
 {
     if (step.ticks == 0) {
         sleepAfter(step);
         return;
     }
     const bool classic = step.sleep == SleepKind::classic;
-    const uint32_t left = padScanInPause(loop.pad, game, classic ? framePauseMs : 0);
+    const uint32_t left = padScanInPause(loop.pad, loop.liveInput, classic ? framePauseMs : 0);
     if (classic)
         SDL_Delay(left);
     else
@@ -282,9 +301,9 @@ void stopGame(GameStub& game)
 // was lost. The screen's textures go after the game's shutdown and before SDL_Quit, while
 // their GL context still exists. A stop signal ends the loop as a closed window does.
 bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, Display& display, Screen& screen,
-              GameStubGamepadFn padNotice)
+              Session& session, GameStubGamepadFn padNotice)
 {
-    Loop loop{display, screen, settings};
+    Loop loop{display, screen, settings, session, game};
     padStart(loop.pad, settings.pad, padNotice, SDL_GetTicks());
     screen.buildTextures();
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
@@ -307,17 +326,18 @@ bool playGame(const Settings& settings, GameStub& game, const VideoInfo& video, 
             if (!runFrame(game, video, loop, step))
                 return false;
             if (step.ticks > 0)
-                padScanInPause(loop.pad, game, 0);
+                padScanInPause(loop.pad, loop.liveInput, 0);
             return true;
         },
         [&] {
             const bool played = finish();
             SDL_Quit();
-            return played ? 0 : 1;
+            const int status = session.finish();
+            return played ? status : 1;
         });
 #endif
     while (stopSignal() == 0 && runFrame(game, video, loop, step))
-        pauseAfter(game, loop, step);
+        pauseAfter(loop, step);
     return finish();
 }
 
@@ -343,9 +363,19 @@ int main(int argc, char** argv)
         logLine("%s", moduleError());
         return 1;
     }
+    const ParsedCommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.error.empty()) {
+        logLine("%s", commandLine.error.c_str());
+        return usageStatus;
+    }
     // --help and --version are answered before anything is loaded or started.
-    if (answerHostOption(argc, argv))
+    if (answerHostOption(commandLine.options.answer))
         return 0;
+    const HostOptions& options = commandLine.options;
+    // The files of a recorded, replayed or checked run, read and created before anything starts.
+    Session session(options);
+    if (!session.prepare())
+        return 1;
     StopSignals stopSignals;
     void* handle = loadModule(moduleFileName);
     if (!handle) {
@@ -366,16 +396,29 @@ int main(int argc, char** argv)
     atexit(showErrorBox);
 
     const char* args[4];
-    buildArguments(argc, argv, args);
-    const std::string extra = extraArgumentsWarning(argc - 1, argv + 1);
+    // The game's arguments as if they came right after the program's name.
+    const int skipped = options.gameStart - 1;
+    buildArguments(argc - skipped, argv + skipped, args);
+    const int gameCount = argc - options.gameStart;
+    const char* const* gameArgs = argv + options.gameStart;
+    const std::string extra = extraArgumentsWarning(gameCount, gameArgs);
     if (!extra.empty())
         logLine("%s", extra.c_str());
+    if (!session.moduleLoaded(moduleFilePath(module.handle), args))
+        return 1;
+    // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
+    // every time its input is the same; the clock starts with init.
+    const bool byTicks = !options.record.empty() || !options.replay.empty() || options.headless;
+    startHostClock(byTicks ? ClockKind::ticks : ClockKind::steady);
+    offerHostClock(findSymbol(module.handle, "GameStub_useClock"));
     if (game->init(4, args, errorText) != 0) {
-        const std::string misplaced = misplacedHostOption(argc - 1, argv + 1);
+        const std::string misplaced = misplacedHostOption(gameCount, gameArgs);
         if (!misplaced.empty())
             logLine("%s", misplaced.c_str());
         return 1;
     }
+    if (options.headless)
+        return runHeadless(*game, session);
 
     const Settings settings = loadSettings();
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
@@ -391,11 +434,22 @@ int main(int argc, char** argv)
     const std::string noWindow = openWindow(*game, video, display, screen, settings);
     if (!noWindow.empty())
         return refuseToPlay(*game, noWindow);
-    const auto padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
-    const bool played = playGame(settings, *game, video, display, screen, padNotice);
+    if (!session.frameKnown(video)) {
+        stopGame(*game);
+        SDL_Quit();
+        session.finish();
+        return 1;
+    }
+    // A recorded or replayed game is not told of pads: the recording holds only their input,
+    // and the game must draw the same in the replay whatever pads that machine has.
+    const auto padNotice = session.recordsOrReplays()
+                               ? nullptr
+                               : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+    const bool played = playGame(settings, *game, video, display, screen, session, padNotice);
     // While the window still exists, for its place.
     if (played && settings.rememberWindow)
         saveWindowMemory(windowToRemember(display));
     SDL_Quit();
-    return played ? 0 : 1;
+    const int status = session.finish();
+    return played ? status : 1;
 }

@@ -72,6 +72,27 @@ std::vector<uint8_t> frameToRgb(const uint8_t* pixels, int w, int h, const uint8
     return rgb;
 }
 
+namespace {
+
+// Encodes rgb into file; false, with error, when the encoder or a write failed.
+bool writeRgbPng(FILE* file, const std::vector<uint8_t>& rgb, int w, int h, std::string& error)
+{
+    PngSink sink{file, 0};
+    const bool encoded = stbi_write_png_to_func(writeToFile, &sink, w, h, 3, rgb.data(), w * 3) != 0;
+    if (!encoded)
+        error = "the PNG encoder failed";
+    else if (sink.error != 0)
+        error = strerror(sink.error);
+    return encoded && sink.error == 0;
+}
+
+}  // namespace
+
+bool writeFramePng(FILE* file, const uint8_t* pixels, int w, int h, const uint8_t* palette, std::string& error)
+{
+    return writeRgbPng(file, frameToRgb(pixels, w, h, palette), w, h, error);
+}
+
 SavedScreenshot savePng(const std::string& folder, const tm& when, const std::vector<uint8_t>& rgb, int w, int h)
 {
     SavedScreenshot saved;
@@ -93,15 +114,17 @@ SavedScreenshot savePng(const std::string& folder, const tm& when, const std::ve
             return saved;
         }
     }
-    PngSink sink{file, 0};
-    const bool encoded = stbi_write_png_to_func(writeToFile, &sink, w, h, 3, rgb.data(), w * 3) != 0;
+    std::string error;
+    bool written = writeRgbPng(file, rgb, w, h, error);
     // Buffered bytes reach the disk at the close, so it can fail as a write does.
-    if (fclose(file) != 0 && sink.error == 0)
-        sink.error = errno ? errno : EIO;
-    if (!encoded || sink.error != 0) {
+    if (fclose(file) != 0 && written) {
+        error = strerror(errno ? errno : EIO);
+        written = false;
+    }
+    if (!written) {
         // The file is this call's own, just made: a half-written one helps no one.
         removeFile(path);
-        saved.error = path + ": " + (encoded ? strerror(sink.error) : "the PNG encoder failed");
+        saved.error = path + ": " + error;
         return saved;
     }
     saved.path = path;

@@ -9,6 +9,7 @@
 #define TESSIVAL_SCREENSHOT_H
 
 #include <stdint.h>
+#include <stdio.h>
 #include <time.h>
 
 #include <string>
@@ -24,6 +25,10 @@ std::string screenshotName(const tm& when, int attempt);
 // w x h indices through a palette of 256 x (red, green, blue), 0..63 each, as 8-bit RGB rows
 // top first; components are widened by repeating their top bits, so 63 is 255.
 std::vector<uint8_t> frameToRgb(const uint8_t* pixels, int w, int h, const uint8_t* palette);
+
+// Encodes the frame as a PNG into file, which stays open; false with error when a write or
+// the encoder failed.
+bool writeFramePng(FILE* file, const uint8_t* pixels, int w, int h, const uint8_t* palette, std::string& error);
 
 struct SavedScreenshot {
     std::string path;   // the file written; empty when none was

@@ -25,6 +25,8 @@ void* loadModule(const char* fileName);
 // Returns the address of an exported function, or null; moduleError() then says why.
 void* findSymbol(void* module, const char* name);
 void unloadModule(void* module);
+// The file a loaded module was read from, as a UTF-8 path; empty when the system cannot say.
+std::string moduleFilePath(void* module);
 // The loader's reason for the last failure of loadModule or findSymbol.
 const char* moduleError();
 

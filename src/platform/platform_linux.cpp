@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -176,4 +177,12 @@ void showMessageBox(const char* caption, const char* text, size_t length)
 {
     GtkCalls gtk;
     showGtkMessage(loadGtk(gtk) ? &gtk : nullptr, caption, text, length);
+}
+
+std::string moduleFilePath(void* module)
+{
+    struct link_map* map = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return "";
+    return map->l_name;
 }

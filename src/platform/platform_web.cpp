@@ -28,6 +28,9 @@ const char* const moduleFileName = "tessival.so";
 namespace {
 
 char lastError[512];
+// The module loaded last and its file: the host loads one.
+void* loadedModule = nullptr;
+std::string loadedPath;
 
 // The folders to look in, in their order; each ends with '/'.
 std::vector<std::string> moduleFolders()
@@ -137,7 +140,10 @@ void* loadModule(const char* fileName)
         if (!module) {
             const char* reason = dlerror();
             snprintf(lastError, sizeof lastError, "%s: %s", path.c_str(), reason ? reason : "unknown reason");
+            return nullptr;
         }
+        loadedModule = module;
+        loadedPath = path;
         return module;
     }
     std::string searched;
@@ -160,7 +166,16 @@ void* findSymbol(void* module, const char* name)
 
 void unloadModule(void* module)
 {
+    if (module == loadedModule) {
+        loadedModule = nullptr;
+        loadedPath.clear();
+    }
     dlclose(module);
+}
+
+std::string moduleFilePath(void* module)
+{
+    return module && module == loadedModule ? loadedPath : std::string();
 }
 
 const char* moduleError()

@@ -114,3 +114,16 @@ void showMessageBox(const char* caption, const char* text, size_t length)
     fflush(stderr);
     MessageBoxA(NULL, message.c_str(), caption, MB_ICONERROR | MB_OK);
 }
+
+std::string moduleFilePath(void* module)
+{
+    std::wstring path(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), &path[0], static_cast<DWORD>(path.size()));
+    if (length == 0 || length >= path.size())
+        return "";
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), static_cast<int>(length), &text[0], bytes, nullptr, nullptr);
+    return text;
+}

@@ -33,6 +33,12 @@ enum class FileCreate { created, exists, failed };
 // Opens a new file for writing in binary; never opens one that already exists.
 FileCreate createFileExclusively(const std::string& path, FILE*& file, std::string& reason);
 
+// Opens a file for writing in binary, emptying one that exists; null with reason when it cannot.
+FILE* openFileForWriting(const std::string& path, std::string& reason);
+
+// Puts the file from in the place of to in one step, replacing a file there.
+bool moveFileOver(const std::string& from, const std::string& to, std::string& reason);
+
 // Removes a file; quiet when it cannot.
 void removeFile(const std::string& path);
 

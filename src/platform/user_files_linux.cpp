@@ -230,6 +230,22 @@ std::string absolutePath(const std::string& path)
     return result;
 }
 
+FILE* openFileForWriting(const std::string& path, std::string& reason)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        reason = strerror(errno);
+    return file;
+}
+
+bool moveFileOver(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    reason = strerror(errno);
+    return false;
+}
+
 bool isAbsolutePath(const std::string& path)
 {
     return !path.empty() && path[0] == '/';

@@ -214,6 +214,22 @@ std::string absolutePath(const std::string& path)
     return utf8(full.c_str());
 }
 
+FILE* openFileForWriting(const std::string& path, std::string& reason)
+{
+    FILE* file = _wfopen(wide(path).c_str(), L"wb");
+    if (!file)
+        reason = strerror(errno);
+    return file;
+}
+
+bool moveFileOver(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    reason = "cannot replace it (Windows error " + std::to_string(GetLastError()) + ")";
+    return false;
+}
+
 bool isAbsolutePath(const std::string& path)
 {
     // "C:\..." or "C:/..." with its drive, or a share's "\\server\...". "\dir" depends on the

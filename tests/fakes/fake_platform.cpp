@@ -64,9 +64,16 @@ void* findSymbol(void*, const char* name)
     logCall(std::string("findSymbol(") + name + ")");
     if (std::string(name) == "GameStub_usage")
         return fakePlatform().usage;
+    if (std::string(name) == "GameStub_useClock")
+        return fakePlatform().useClock;
     if (std::string(name) == "GameStub_gamepad")
         return fakePlatform().gamepad;
     return std::string(name) == "GameStub_create" ? fakePlatform().creator : nullptr;
+}
+
+std::string moduleFilePath(void*)
+{
+    return fakePlatform().modulePath;
 }
 
 void unloadModule(void*)

@@ -15,10 +15,12 @@
 
 struct FakePlatform {
     bool loadFails = false;
-    void* creator = nullptr;  // what findSymbol("GameStub_create") returns
-    void* usage = nullptr;    // what findSymbol("GameStub_usage") returns
-    void* gamepad = nullptr;  // what findSymbol("GameStub_gamepad") returns
-    std::string boxText;      // the text of the last message box
+    void* creator = nullptr;   // what findSymbol("GameStub_create") returns
+    void* usage = nullptr;     // what findSymbol("GameStub_usage") returns
+    void* useClock = nullptr;  // what findSymbol("GameStub_useClock") returns
+    void* gamepad = nullptr;   // what findSymbol("GameStub_gamepad") returns
+    std::string boxText;       // the text of the last message box
+    std::string modulePath;    // what moduleFilePath returns
     int boxes = 0;
     bool searchSecured = true;                // what secureModuleSearch returns
     const char* classicDrivers = "x11";       // windowSystemDrivers(false)

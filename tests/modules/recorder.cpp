@@ -20,14 +20,17 @@
 //                              (unset or anything else: a null callback, no sound)
 //   RECORDER_LOCK_MS=ms        once two callbacks have run, one tick holds lockAudio(1) this long
 //   RECORDER_SLOW_TICK=n:ms    tick number n takes ms milliseconds, busy, before it returns
+//   RECORDER_DRAW_INPUT=1      input, pointer moves and the host's clock leave marks in the
+//                              frame (see recording_game.h), so that hashes tell them apart
 // Stages: each tick reads <dir>/stage, a number, and applies the stages up to it.
-// The recorder also exports GameStub_gamepad and records each call as "gamepad <open>".
 //
-// Built five ways: the recorder itself; with TESSIVAL_STAMPS, the recorder whose ticks and
-// input carry the steady clock's time; with TESSIVAL_NULL_CREATOR, a module whose
-// GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library that
-// exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that needs
-// a function no library defines.
+// The recorder also exports GameStub_gamepad, recording each call as "gamepad <open>", and
+// GameStub_useClock. Built six ways: the recorder itself; with TESSIVAL_STAMPS, the recorder
+// whose ticks and input carry the steady clock's time; with TESSIVAL_CHANGED_PIXEL_TICK=n, the
+// recorder whose frames differ by one pixel from tick n on; with TESSIVAL_NULL_CREATOR, a module
+// whose GameStub_create returns null; with TESSIVAL_NO_CREATOR, an otherwise ordinary library
+// that exports no GameStub_create at all; with TESSIVAL_UNRESOLVED (Linux only), a module that
+// needs a function no library defines.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -90,6 +93,10 @@ GameScript scriptFromEnvironment()
     script.holdLockMs = envInt("RECORDER_LOCK_MS", 0);
     script.nullField = env("RECORDER_NULL");
     std::sscanf(env("RECORDER_SLOW_TICK"), "%d:%d", &script.slowTick, &script.slowTickMs);
+    script.drawInput = envIs("RECORDER_DRAW_INPUT", "1");
+#if defined(TESSIVAL_CHANGED_PIXEL_TICK)
+    script.changedPixelTick = TESSIVAL_CHANGED_PIXEL_TICK;
+#endif
     return script;
 }
 
@@ -104,6 +111,11 @@ RecordingGame& theGame()
 GAMESTUB_EXPORT GameStub* GameStub_create()
 {
     return &theGame();
+}
+
+GAMESTUB_EXPORT void GameStub_useClock(TessivalClockFn now)
+{
+    theGame().useClock(now);
 }
 
 GAMESTUB_EXPORT void GameStub_gamepad(int open)

@@ -39,6 +39,7 @@ EXPECTED_FILES = {
     "usr/lib/cmake/Tessival/TessivalConfig.cmake": 0o644,
     "usr/lib/cmake/Tessival/TessivalConfigVersion.cmake": 0o644,
     "usr/lib/cmake/Tessival/TessivalTargets.cmake": 0o644,
+    "usr/lib/cmake/Tessival/TessivalReplayCheck.cmake": 0o644,
     "usr/lib/pkgconfig/tessival.pc": 0o644,
     "usr/share/applications/tessival.desktop": 0o644,
     "usr/share/icons/hicolor/48x48/apps/tessival.png": 0o644,

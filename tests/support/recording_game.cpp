@@ -164,11 +164,19 @@ void RecordingGame::fillSound(void* userdata, uint8_t* stream, int len)
 void RecordingGame::mouseMove(int x, int y)
 {
     record(stamped({"mouseMove", number(x), number(y)}));
+    if (script.drawInput && x >= 0 && y >= 0 && x < script.width && y < script.height && pixels.size() > 1)
+        pixels[static_cast<size_t>(y) * script.width + x] = bandColour;
 }
 
 void RecordingGame::input(int code, int pressed)
 {
     record(stamped({"input", number(code), number(pressed)}));
+    if (script.drawInput && pixels.size() > 1) {
+        const size_t x = static_cast<size_t>(inputs % script.width);
+        pixels[static_cast<size_t>(script.height - 1) * script.width + x] =
+            static_cast<uint8_t>(1 + (2 * code + pressed) % 16);
+    }
+    ++inputs;
     if (!pressed && code == script.doneAfterRelease)
         done = true;
 }
@@ -198,6 +206,10 @@ void RecordingGame::tick()
         record({"slowTick", number(ticks)});
         busyWait(script.slowTickMs);
     }
+    if (script.drawInput && clock && pixels.size() > 1 && script.height > 1)
+        pixels[script.width + static_cast<size_t>(clock() / 10 % script.width)] = bandColour;
+    if (script.changedPixelTick > 0 && ticks >= script.changedPixelTick && pixels.size() > 1)
+        pixels[script.width - 1] = 5;
     record(stamped({"tick", number(ticks)}));
 }
 

@@ -26,6 +26,13 @@
 // each applied once, in order: 1: one band of the second block column turns to colour 17.
 // 2: every colour of the palette is inverted and the palette flagged.
 //
+// Drawn input (drawInput in the script), so that a frame tells what input and time the game
+// was given: a pointer move turns the pixel under it to colour 17; the n-th input (counted from
+// 0) paints pixel n % width of the bottom row in colour 1 + (2 * code + pressed) % 16; with the
+// host's clock, each tick paints pixel (now / 10) % width of row 1 in colour 17. With
+// changedPixelTick, that tick's frame and every later one has the top right pixel in colour 5
+// (the frame of a module that differs by one pixel).
+//
 // The test sound: 16-bit little-endian samples, sample n of the whole stream (counted over
 // all callbacks) being (n % 1000) * 50 - 25000.
 #ifndef TESSIVAL_RECORDING_GAME_H
@@ -58,6 +65,8 @@ struct GameScript {
     bool callbackWaitsForRelease = false;  // each callback waits for releaseCallbacks or shutdown
     int slowTick = 0;                      // the tick of this count takes slowTickMs, busy
     int slowTickMs = 0;
+    bool drawInput = false;    // input, pointer moves and the host's clock leave marks in the frame
+    int changedPixelTick = 0;  // from this tick on the top right pixel differs; 0 never
     // Where the record goes. Without a sink: to <first init argument>/recorder.log, one line
     // per entry with tab-separated fields, flushed at once; each tick then also reads the
     // number in <first init argument>/stage and applies the stages up to it.
@@ -94,6 +103,8 @@ public:
     AudioLockFn lockGiven() const { return lockFn; }
     // The byte paletteDirty points to, which the host clears once it has read the palette.
     uint8_t paletteFlag() const { return paletteDirty; }
+    // The host's clock, from GameStub_useClock, before init.
+    void useClock(TessivalClockFn now) { clock = now; }
     // The module's GameStub_gamepad: recorded, nothing else.
     void padNotice(int open) { record({"gamepad", std::to_string(open)}); }
     // Called on the audio thread, through the hook's callback.
@@ -115,6 +126,8 @@ private:
     uint8_t paletteDirty = 0;
     uint8_t cursorVisible = 0;
     int ticks = 0;
+    long inputs = 0;  // input calls so far, for the marks of drawInput
+    TessivalClockFn clock = nullptr;
     int stage = 0;
     int wantedStage = 0;
     bool done = false;

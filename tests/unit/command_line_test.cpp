@@ -1,4 +1,4 @@
-// The host's own options: which first arguments are --help and --version, how the SDL in use
+// The host's own options: how the command line splits into the host's options and the game's, how the SDL in use
 // is named, and how the game's usage is read from the module and put into the help text.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,6 +47,138 @@ TEST(HostOption, OnlyAnExactFirstArgumentIsTheHosts)
             shown += std::string(" ") + a;
         EXPECT_EQ(hostOption(static_cast<int>(argv.size()), argv.data()), c.expected) << "tessival" << shown;
     }
+}
+
+ParsedCommandLine parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "tessival");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+std::string shown(const std::vector<const char*>& args)
+{
+    std::string line = "tessival";
+    for (const char* a : args)
+        line += std::string(" ") + a;
+    return line;
+}
+
+TEST(ParseCommandLine, HostOptionsComeFirstAndTheRestIsTheGames)
+{
+    const struct {
+        std::vector<const char*> args;
+        int gameStart;
+        HostOptions expected;  // gameStart aside
+    } cases[] = {
+        {{}, 1, {}},
+        {{"--demo", "3"}, 1, {}},
+        {{"--record", "r.txt", "--demo", "3"},
+         3,
+         [] {
+             HostOptions o;
+             o.record = "r.txt";
+             return o;
+         }()},
+        {{"--replay", "r.txt", "--headless", "--wav", "a.wav", "--frames", "600", "--hashes", "h.txt",
+          "--expect-hashes", "e.txt", "--png-at", "42", "p.png"},
+         15,
+         [] {
+             HostOptions o;
+             o.replay = "r.txt";
+             o.headless = true;
+             o.wav = "a.wav";
+             o.frames = 600;
+             o.hashes = "h.txt";
+             o.expectHashes = "e.txt";
+             o.pngTick = 42;
+             o.png = "p.png";
+             return o;
+         }()},
+        {{"--headless", "--frames", "1000000000"},
+         4,
+         [] {
+             HostOptions o;
+             o.headless = true;
+             o.frames = 1000000000;
+             return o;
+         }()},
+        // "--" ends the host's options and is not passed on; after it anything is the game's.
+        {{"--headless", "--", "--record", "x"},
+         3,
+         [] {
+             HostOptions o;
+             o.headless = true;
+             return o;
+         }()},
+        {{"--", "--help"}, 2, {}},
+        {{"--version", "--demo"},
+         2,
+         [] {
+             HostOptions o;
+             o.answer = HostOption::Version;
+             return o;
+         }()},
+        // --help and --version among the game's arguments were always the game's.
+        {{"--theme", "tide", "--help"}, 1, {}},
+        {{"--replay", "r", "--theme", "--version"},
+         3,
+         [] {
+             HostOptions o;
+             o.replay = "r";
+             return o;
+         }()},
+    };
+    for (const auto& c : cases) {
+        const ParsedCommandLine parsed = parse(c.args);
+        const HostOptions& o = parsed.options;
+        const HostOptions& e = c.expected;
+        EXPECT_EQ(parsed.error, "") << shown(c.args);
+        EXPECT_EQ(o.gameStart, c.gameStart) << shown(c.args);
+        EXPECT_TRUE(o.answer == e.answer && o.record == e.record && o.replay == e.replay && o.headless == e.headless &&
+                    o.wav == e.wav && o.frames == e.frames && o.hashes == e.hashes &&
+                    o.expectHashes == e.expectHashes && o.pngTick == e.pngTick && o.png == e.png)
+            << shown(c.args);
+    }
+}
+
+TEST(ParseCommandLine, RefusesEachBadLineWithItsReason)
+{
+    const struct {
+        std::vector<const char*> args;
+        const char* error;
+    } cases[] = {
+        {{"--record", "a", "--record", "b"}, "--record is given twice"},
+        {{"-h", "--help"}, "--help is given twice"},
+        {{"--headless", "--headless"}, "--headless is given twice"},
+        {{"--record"}, "--record needs FILE"},
+        {{"--record", "--headless"}, "--record needs FILE"},
+        {{"--record", ""}, "--record needs a file name, not an empty one"},
+        {{"--png-at", "3"}, "--png-at needs N FILE"},
+        {{"--png-at", "3", ""}, "--png-at needs a file name, not an empty one"},
+        {{"--frames"}, "--frames needs N"},
+        {{"--headless", "--frames", "0"}, "--frames: \"0\" is not a whole number from 1 to 1000000000"},
+        {{"--headless", "--frames", "ten"}, "--frames: \"ten\" is not a whole number from 1 to 1000000000"},
+        {{"--headless", "--frames", "-5"}, "--frames: \"-5\" is not a whole number from 1 to 1000000000"},
+        {{"--headless", "--frames", "12x"}, "--frames: \"12x\" is not a whole number from 1 to 1000000000"},
+        {{"--headless", "--frames", ""}, "--frames: \"\" is not a whole number from 1 to 1000000000"},
+        {{"--frames", "1000000001"}, "--frames: \"1000000001\" is not a whole number from 1 to 1000000000"},
+        {{"--png-at", "x", "p.png"}, "--png-at: \"x\" is not a whole number from 1 to 1000000000"},
+        {{"--demo", "3", "--record", "r"}, "--record comes after the game's arguments; the host's options go first"},
+        {{"--headless", "--demo", "--frames", "3"},
+         "--frames comes after the game's arguments; the host's options go first"},
+        {{"--record", "r", "--replay", "s"}, "--record and --replay cannot go together"},
+        {{"--record", "r", "--headless"}, "--record needs a window to play in, not --headless"},
+        {{"--wav", "a.wav"}, "--wav needs --headless (the sound of a windowed run goes to the sound device)"},
+        {{"--replay", "r", "--hashes", "r"}, "\"r\" is given both to read and to write"},
+        {{"--headless", "--hashes", "h", "--expect-hashes", "h"}, "\"h\" is given both to read and to write"},
+        {{"--headless", "--hashes", "o", "--wav", "o"}, "\"o\" is given for two outputs"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse(c.args).error, c.error) << shown(c.args);
+    }
+    // A refused line answers nothing, even when it asks for help.
+    const char* twice[] = {"tessival", "--help", "--frames", "0"};
+    EXPECT_EQ(hostOption(4, twice), HostOption::None);
 }
 
 TEST(GameArguments, ThoseDroppedAndAMisplacedHostOptionAreNamed)
@@ -181,7 +313,7 @@ TEST_F(GameUsageFromModule, AnsweringPrintsAndStartsNothingElse)
 {
     const char* version[] = {"tessival", "--version"};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(answerHostOption(2, version));
+    EXPECT_TRUE(answerHostOption(hostOption(2, version)));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), versionText(1, 2, 15));
     EXPECT_THAT(callLog(), ElementsAre("SDL_Linked_Version()"));
 
@@ -189,14 +321,14 @@ TEST_F(GameUsageFromModule, AnsweringPrintsAndStartsNothingElse)
     fakePlatform().usage = reinterpret_cast<void*>(&shortUsage);
     const char* help[] = {"tessival", "-h", "--demo"};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(answerHostOption(3, help));
+    EXPECT_TRUE(answerHostOption(hostOption(3, help)));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), helpText(GameUsage{"  --fast  go fast", ""}));
     EXPECT_THAT(callLog(), ElementsAre("loadModule(tessival.so)", "findSymbol(GameStub_usage)", "unloadModule()"));
 
     callLog().clear();
     const char* play[] = {"tessival", "--demo", "3"};
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(answerHostOption(3, play));
+    EXPECT_FALSE(answerHostOption(hostOption(3, play)));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_THAT(callLog(), ElementsAre());
 }

@@ -8,6 +8,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "tessival/game_stub.h"
 #include "host/display_mode.h"
 #include "host/error_box.h"
+#include "host/recording.h"
 #include "platform/user_files.h"
 #include "recording_game.h"
 
@@ -116,6 +119,9 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         {{}, {".", "(null)", ".", "(null)"}},
         {{"a", "b"}, {"a", "b", ".", "(null)"}},
         {{"a", "b", "c", "d", "e"}, {"a", "b", "c", "d"}},
+        // The host's options, and the "--" that ends them, are not the game's.
+        {{"--", "--record", "b"}, {"--record", "b", ".", "(null)"}},
+        {{"--", "--"}, {"--", "(null)", ".", "(null)"}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -123,6 +129,62 @@ TEST_F(HostMain, PassesFourArgumentsWithDefaultsAndDropsTheRest)
         EXPECT_EQ(
             callsStartingWith("game.init("),
             std::vector<std::string>{gameCallLine({"init", "4", c.passed[0], c.passed[1], c.passed[2], c.passed[3]})});
+    }
+}
+
+TEST_F(HostMain, ABadHostOptionEndsWithTheUsageStatusBeforeTheModuleLoads)
+{
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({"--frames", "0"}), 2);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tessival: --frames: \"0\" is not a whole number from 1 to 1000000000\n");
+    EXPECT_EQ(count("loadModule(tessival.so)"), 0u);
+}
+
+TessivalClockFn givenClock;
+std::vector<int64_t> clockAtTicks;  // the game's clock as each tick begins
+void takeClock(TessivalClockFn now)
+{
+    logCall("GameStub_useClock()");
+    givenClock = now;
+}
+void logWithClock(const std::vector<std::string>& entry)
+{
+    if (entry[0] == "tick" && givenClock)
+        clockAtTicks.push_back(givenClock());
+    logGameCall(entry);
+}
+
+TEST_F(HostMain, TheGameGetsTheClockBeforeInitAndARecordedGameKeepsTimeByTicks)
+{
+    fakePlatform().useClock = reinterpret_cast<void*>(&takeClock);
+    script.sink = logWithClock;
+    script.doneAfterTicks = 4;
+    std::filesystem::create_directories(getenv("HOME"));
+    fakePlatform().modulePath = "/proc/self/exe";
+    const std::string recording = std::string(getenv("HOME")) + "/clock-test.rec";
+    const struct {
+        std::vector<const char*> args;
+        std::vector<int64_t> expected;  // empty: a steady clock, checked below
+    } cases[] = {
+        {{"--record", recording.c_str()}, {0, 10, 20, 30}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        givenClock = nullptr;
+        clockAtTicks.clear();
+        EXPECT_EQ(run(c.args), 0);
+        EXPECT_LT(indexOf("GameStub_useClock()"), indexOf("game.init(4,.,(null),.,(null))"));
+        ASSERT_EQ(clockAtTicks.size(), 4u);
+        if (!c.expected.empty()) {
+            EXPECT_EQ(clockAtTicks, c.expected);
+            continue;
+        }
+        // The stand-in's frame delay does not sleep, so a steady clock has hardly moved.
+        EXPECT_NE(clockAtTicks, cases[0].expected);
+        for (size_t i = 1; i < clockAtTicks.size(); ++i)
+            EXPECT_GE(clockAtTicks[i], clockAtTicks[i - 1]);
+        EXPECT_LT(clockAtTicks.back(), 1000);
     }
 }
 
@@ -782,6 +844,62 @@ TEST_F(HostMain, APadPlaysThroughTheLoop)
         }
         EXPECT_EQ(callsStartingWith("GameStub_gamepad").size(), exported ? 1u : 0u);
     }
+}
+
+// In a recorded game the pad's input is written down with the tick it came before, as the
+// mouse's is, but the module is not told of the pad: its replay has only that input.
+TEST_F(HostMain, ARecordedGameHoldsThePadsInputAndTheModuleHearsNothingOfThePad)
+{
+    fakePlatform().gamepad = reinterpret_cast<void*>(&logPadNotice);
+    fakePlatform().modulePath = "/proc/self/exe";
+    std::filesystem::create_directories(getenv("HOME"));
+    const std::string recording = std::string(getenv("HOME")) + "/pad.rec";
+    fakeSdl().pads = {"pad"};
+    // One drain a tick, as classic pacing gives: the stick's motion is one step a tick.
+    setenv("TESSIVAL_PACING", "classic", 1);
+    script.doneAfterTicks = 3;
+    fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0), joyAxisEvent(0, 0, 32767)},
+                        {joyButtonEvent(SDL_JOYBUTTONUP, 0, 0)},
+                        {}};
+    EXPECT_EQ(run({"--record", recording.c_str()}), 0);
+    EXPECT_THAT(callsStartingWith("game.input"), ElementsAre("game.input(0,1)", "game.input(0,0)"));
+    EXPECT_EQ(callsStartingWith("GameStub_gamepad").size(), 0u);
+    std::ifstream file(recording);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ParsedRecording parsed = parseRecording(text);
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.recording.ticks, 3);
+    const std::vector<RecordedEvent> expected = {{1, EventKind::input, 0, 1},
+                                                 {2, EventKind::mouse, 162, 100},
+                                                 {2, EventKind::input, 0, 0},
+                                                 {3, EventKind::mouse, 165, 100}};
+    EXPECT_EQ(parsed.recording.events, expected);
+}
+
+// A pad pulled out is noticed in the pause between two frames; the release it gives is
+// written with the tick it comes before, the next one, as a replay must give it.
+TEST_F(HostMain, TheReleaseOfAPadThatWentIsRecordedForTheNextTick)
+{
+    fakePlatform().modulePath = "/proc/self/exe";
+    std::filesystem::create_directories(getenv("HOME"));
+    const std::string recording = std::string(getenv("HOME")) + "/pad-gone.rec";
+    fakeSdl().pads = {"pad"};
+    script.doneAfterTicks = 300;
+    fakeSdl().drains = {{joyButtonEvent(SDL_JOYBUTTONDOWN, 0, 0)}};
+    fakeSdl().onDelay = [] { fakeSdl().pads.clear(); };
+    EXPECT_EQ(run({"--record", recording.c_str()}), 0);
+    const auto& log = callLog();
+    const auto release = std::find(log.begin(), log.end(), "game.input(0,0)");
+    ASSERT_NE(release, log.end()) << "the pad's release never came";
+    const long ticksBefore =
+        std::count_if(log.begin(), release, [](const std::string& call) { return call.rfind("game.tick(", 0) == 0; });
+    std::ifstream file(recording);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const ParsedRecording parsed = parseRecording(text);
+    ASSERT_EQ(parsed.error, "");
+    const std::vector<RecordedEvent> expected = {{1, EventKind::input, 0, 1},
+                                                 {ticksBefore + 1, EventKind::input, 0, 0}};
+    EXPECT_EQ(parsed.recording.events, expected);
 }
 
 }  // namespace

@@ -462,6 +462,31 @@ class WindowsProgramTest(unittest.TestCase):
             f.write("tessival state 1\nbest 4210\ntheme tide\n")
         self.assertEqual(play_briefly()[1], "tessival state 1\nbest 4210\ntheme tide\n")
 
+    def test_the_shipped_recording_replays_headless_to_the_linux_hashes(self):
+        """The bundled game's recorded minute, replayed headless by the Windows program, hashes
+        every tick's frame as the Linux build recorded it: the game's arithmetic is the same
+        on both C libraries. The game's state file goes first, so that no best score another
+        run kept shows on the title (Wine sets APPDATA itself: it cannot be moved)."""
+        folder = self.install(None)
+        shutil.copy(os.path.join(config.build, "tessival.dll"), folder)
+        replays = os.path.join(config.source, "games", "tessival", "replays")
+        for name in ("minute.rec", "minute.hashes"):
+            shutil.copy(os.path.join(replays, name), folder)
+        kept = os.path.join(session.env["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                            "Roaming", "Tessival", "state*")
+        for state in glob.glob(kept):
+            os.remove(state)
+        run = self.start(folder, ["--headless", "--replay", "minute.rec", "--expect-hashes", "minute.hashes",
+                                  "--hashes", "windows.hashes"])
+        self.assert_status(run, 0)
+        # The module file differs from the one recorded; nothing else is said.
+        self.assertRegex(run.stderr(), r"\Atessival: warning: minute\.rec was recorded with another game module "
+                                       r"\(SHA-256 [0-9a-f]{64}\); the replay may differ\r?\n\Z")
+        self.assertEqual(session.windows(), [])
+        with open(os.path.join(folder, "windows.hashes"), "rb") as mine, \
+                open(os.path.join(replays, "minute.hashes"), "rb") as linux:
+            self.assertEqual(mine.read(), linux.read())
+
 
 def main():
     parser = argparse.ArgumentParser()
