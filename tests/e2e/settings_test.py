@@ -99,7 +99,8 @@ class Settings(e2e.HostTest):
         if pointer:
             # sdl12-compat maps the pointer by the old size until the mode follows.
             e2e.poll(lambda: self.screenshot(window).width == window_size[0], "the new size")
-            self.wait_ticks(host, self.ticks() + 3)
+            # The mode follows once resizes have stopped for 100 ms.
+            self.wait_ticks(host, self.ticks() + 15)
             self.xdotool("mousemove", "--window", window, *map(str, pointer))
 
             def cursor_drawn():
