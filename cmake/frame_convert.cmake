@@ -14,6 +14,11 @@ set(frame_convert_dir ${CMAKE_CURRENT_LIST_DIR}/../src/render)
 
 function(tessival_add_frame_convert target)
     set(dir ${frame_convert_dir})
+    if(EMSCRIPTEN)
+        # WebAssembly has neither instruction set: the plain loop alone (frame_convert.cpp).
+        target_sources(${target} PRIVATE ${dir}/frame_convert.cpp)
+        return()
+    endif()
     target_sources(${target} PRIVATE ${dir}/frame_convert.cpp ${dir}/frame_convert_sse2.cpp
                                      ${dir}/frame_convert_avx512vbmi.cpp)
     set_property(SOURCE ${dir}/frame_convert_sse2.cpp ${dir}/frame_convert_avx512vbmi.cpp APPEND PROPERTY COMPILE_OPTIONS ${TESSIVAL_HOT_LOOP_FLAGS})

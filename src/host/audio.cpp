@@ -36,6 +36,14 @@ void scaledCallback(void* sound, Uint8* stream, int length)
     scaleSamples(stream, length, s.volume);
 }
 
+// Samples a callback fills. The browser's SDL queues each buffer behind the ones playing, so
+// there the buffer is the latency: 4096 samples lag over a second, 1024 under a quarter.
+#ifdef __EMSCRIPTEN__
+constexpr Uint16 bufferSamples = 1024;
+#else
+constexpr Uint16 bufferSamples = 4096;
+#endif
+
 }  // namespace
 
 void scaleSamples(uint8_t* stream, int length, int volume)
@@ -64,7 +72,7 @@ void startAudio(GameStub& game, int volume)
     spec.freq = audioSampleRate;
     spec.format = audioSampleFormat;
     spec.channels = 1;
-    spec.samples = 4096;
+    spec.samples = bufferSamples;
     AudioHook hook = game.getAudioHook(audioSampleRate, audioSampleFormat, lockAudio);
     if (!hook.callback)
         return;
@@ -97,6 +105,9 @@ void stopAudio()
     // callback under its audio lock, so taking the lock once waits for it to finish.
     SDL_LockAudio();
     SDL_UnlockAudio();
+    // Closing the device is what ends the callbacks for good: the browser's SDL, which has no
+    // audio thread and no lock, goes on calling back dozens of times after a pause.
+    SDL_CloseAudio();
 }
 
 void closeAudio()

@@ -22,8 +22,8 @@ void scaleSamples(uint8_t* stream, int length, int volume);
 void muteAudio(bool muted);
 // Handed to the game: nonzero takes SDL's audio lock, 0 releases it.
 void lockAudio(int lock);
-// Pauses the device (harmless when none is open) and waits for a callback already running,
-// so the game may free what its callback reads as soon as this returns.
+// Pauses the device (harmless when none is open), waits for a callback already running and
+// closes the device, so the game may free what its callback reads as soon as this returns.
 void stopAudio();
 // Closes the device after stopAudio, so that startAudio can open it again for another game
 // (a reloaded module); harmless when none is open.

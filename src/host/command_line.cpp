@@ -282,6 +282,10 @@ std::string combinationProblem(const HostOptions& o)
         return "--record needs a window to play in, not --headless";
     if (o.watch && o.headless)
         return "--watch shows each new build in the window, not with --headless";
+#ifdef __EMSCRIPTEN__
+    if (o.watch)
+        return "--watch is not available in a browser: the page's files do not change while it runs";
+#endif
     if (!o.wav.empty() && !o.headless)
         return "--wav needs --headless (the sound of a windowed run goes to the sound device)";
     // The same file as input and output would be read while it is being replaced.

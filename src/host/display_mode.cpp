@@ -52,8 +52,13 @@ bool setMode(Size size, bool fullscreen, bool vsync)
 {
     // Both SDLs read the attribute when they make a context, which a new mode may do. Without
     // vsync nothing is asked, and the driver's own default stays.
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has no swap control: its animation frames follow the display.
+    (void)vsync;
+#else
     if (vsync)
         SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 1);
+#endif
     return SDL_SetVideoMode(size.width, size.height, 0, fullscreen ? fullscreenFlags : windowFlags) != nullptr;
 }
 
@@ -61,8 +66,10 @@ bool setMode(Size size, bool fullscreen, bool vsync)
 bool swapControlGranted()
 {
     int value = 0;
+#ifndef __EMSCRIPTEN__
     if (SDL_GL_GetAttribute(SDL_GL_SWAP_CONTROL, &value) == 0 && value > 0)
         return true;
+#endif
     logLine("vsync: the driver refused swap control (SDL reports %d); the clock alone paces the game", value);
     return false;
 }
@@ -109,7 +116,7 @@ Size openingSize(int frameWidth)
 }
 
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame, const WindowMemory& remembered,
-                 bool vsync)
+                 bool vsync, Size page)
 {
     display = Display{};
     display.vsync = vsync;
@@ -120,11 +127,14 @@ bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
     if (const SDL_VideoInfo* info = SDL_GetVideoInfo())
         display.desktop = Size{info->current_w, info->current_h};
     display.windowed = known(remembered.size) ? remembered.size : display.shape;
-    const bool tooLarge = known(display.desktop) && (display.windowed.width > display.desktop.width ||
-                                                     display.windowed.height > display.desktop.height);
+    if (known(page))
+        display.windowed = page;
+    const bool tooLarge =
+        !known(page) && known(display.desktop) &&
+        (display.windowed.width > display.desktop.width || display.windowed.height > display.desktop.height);
     if (tooLarge)
         display.windowed = fitShape(display.windowed, display.desktop);
-    else if (remembered.placed && onDesktop(display, remembered.place)) {
+    else if (!known(page) && remembered.placed && onDesktop(display, remembered.place)) {
         display.placeKnown = true;
         display.place = remembered.place;
     }

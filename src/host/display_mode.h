@@ -60,9 +60,10 @@ Size openingSize(int frameWidth);
 // the desktop as the opening size is; it goes to the remembered place when that keeps it on
 // the desktop and its size was not fitted (the window manager may still place it itself). With
 // vsync, swap control is asked for before every mode; display.swapWaits says whether SDL
-// reported it granted at the opening, and one line on stderr says so when it was refused.
+// reported it granted at the opening, and one line on stderr says so when it was refused. A
+// known page size (a web page's canvas) is the window's size as it stands, with no fitting.
 bool openDisplay(Display& display, ScaleMode scale, bool fullscreen, Size frame,
-                 const WindowMemory& remembered = WindowMemory{}, bool vsync = false);
+                 const WindowMemory& remembered = WindowMemory{}, bool vsync = false, Size page = Size{0, 0});
 // The largest viewport the GL context allows (0 x 0: no known limit); later sizes are kept
 // within it.
 void limitToViewport(Display& display, Size maxViewport);

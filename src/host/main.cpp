@@ -30,11 +30,21 @@
 #include "host/sdl_start.h"
 #include "host/session.h"
 #include "host/settings.h"
+#ifdef __EMSCRIPTEN__
+// A page's files do not change while it runs, and the command line refuses --watch there.
+struct ModuleWatch;
+#else
 #include "host/watch.h"
+#endif
 #include "platform/platform.h"
 #include "platform/stop_signals.h"
 #include "render/screen.h"
 #include "tessival/game_stub.h"
+
+#ifdef __EMSCRIPTEN__
+#include "host/page_loop.h"
+#include "platform/web.h"
+#endif
 
 namespace {
 
@@ -98,9 +108,30 @@ std::string openWindow(GameStub& game, VideoInfo& video, Display& display, Scree
         abort();
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+    // The page lays the canvas out: the window is that size, with no desktop to fit into and
+    // nothing remembered, and the browser's animation frames are the vsync. A browser goes
+    // fullscreen only soon after a key or a click, never at start. SDL sets a GL mode even
+    // where the browser gives no WebGL, so the context is asked for itself.
+    if (!webGlProblem().empty())
+        return webGlProblem();
+    Size page{0, 0};
+    pageCanvasSize(page.width, page.height);
+    if (settings.fullscreen)
+        logLine("fullscreen = yes: the browser allows fullscreen only after a key or a click: "
+                "press F11 or the page's fullscreen button");
+    if (!openDisplay(display, settings.scale, false, Size{video.width, video.height}, WindowMemory{}, false, page))
+        return cannotOpenWindow();
+    // Each step is an animation frame, which follows the display as a swap with vsync does:
+    // the pacing runs the ticks due in it, more than one when the display is slower.
+    display.swapWaits = true;
+    if (!webGlProblem().empty())
+        return webGlProblem();
+#else
     if (!openDisplay(display, settings.scale, settings.fullscreen, Size{video.width, video.height},
                      settings.rememberWindow ? loadWindowMemory() : WindowMemory{}, settings.vsync))
         return cannotOpenWindow();
+#endif
     // The limits are known only once there is a context.
     screen.probe();
     limitToViewport(display, screen.caps.maxViewport);
@@ -130,7 +161,12 @@ void handleKey(GameStub& game, const VideoInfo& video, Loop& loop, const SDL_Key
     const int pressed = key.type == SDL_KEYDOWN ? 1 : 0;
     switch (hostKey(loop.keys, key.keysym.sym, key.keysym.mod, pressed)) {
     case HostKey::none: translateKey(&game, key.keysym.sym, pressed); break;
+#ifdef __EMSCRIPTEN__
+    // The browser owns fullscreen: the window follows the canvas's new size.
+    case HostKey::toggleFullscreen: togglePageFullscreen(); break;
+#else
     case HostKey::toggleFullscreen: requestFullscreenToggle(loop.display); break;
+#endif
     case HostKey::screenshot:
         if (loop.settings.screenshot == ScreenshotMode::shown)
             loop.shownShotWanted = true;
@@ -299,21 +335,47 @@ bool playGame(const Settings& settings, GameStub& game, VideoInfo& video, Displa
     screen.moveCursor(Point{display.geometry.window.width / 2, display.geometry.window.height / 2});
     startPacing(loop.pacer, settings.pacing, display.swapWaits,
                 FocusSettings{settings.pauseWhenInactive, settings.muteWhenInactive});
+    const auto finish = [&] {
+        stopPacing(loop.pacer);
+        releaseSharpTexture(screen.sharp);
+        stopGame(game);
+        screen.release();
+        return !loop.windowLost;
+    };
     FrameStep step;
+#ifdef __EMSCRIPTEN__
+    // Never returns: the page calls the same step once per animation frame, which is its
+    // pause, and the end runs in the step that ends it. The pads are looked for after ticks,
+    // as in the desktop's pause, with nothing to sleep.
+    runInPage(
+        [&] {
+            if (!runFrame(game, video, loop, step))
+                return false;
+            if (step.ticks > 0)
+                padScanInPause(loop.pad, loop.liveInput, 0);
+            return true;
+        },
+        [&] {
+            const bool played = finish();
+            SDL_Quit();
+            const int status = session.finish();
+            return played ? status : 1;
+        });
+#endif
     while (stopSignal() == 0 && runFrame(game, video, loop, step)) {
+#ifndef __EMSCRIPTEN__
         if (watch && watch->poll()) {
             takeNewFrame(game, video, loop);
             // A new version's sound starts playing: the window's pause or mute goes on.
             if (loop.pacer.effect.muted)
                 muteAudio(true);
         }
+#else
+        (void)watch;
+#endif
         pauseAfter(loop, step);
     }
-    stopPacing(loop.pacer);
-    releaseSharpTexture(screen.sharp);
-    stopGame(game);
-    screen.release();
-    return !loop.windowLost;
+    return finish();
 }
 
 // The way out once init has succeeded but there is nothing to play in: the game still gets its
@@ -323,6 +385,9 @@ int refuseToPlay(GameStub& game, const std::string& line)
     stopGame(game);
     SDL_Quit();
     logLine("%s", line.c_str());
+#ifdef __EMSCRIPTEN__
+    endInPage(1);
+#endif
     return 1;
 }
 
@@ -355,13 +420,17 @@ int main(int argc, char** argv)
         return 1;
     }
     ModuleOwner module{handle};
+    ModuleWatch* watching = nullptr;
+#ifndef __EMSCRIPTEN__
     // Under --watch the game runs from a private copy of the module, which the watch owns.
     std::unique_ptr<ModuleWatch> watch;
     if (options.watch) {
         watch = std::make_unique<ModuleWatch>(module.handle);
         module.handle = nullptr;
         handle = watch->module();
+        watching = watch.get();
     }
+#endif
     auto create = reinterpret_cast<GameStubCreateFn>(findSymbol(handle, "GameStub_create"));
     if (!create) {
         logLine("the game module %s has no GameStub_create: %s", moduleFileName, moduleError());
@@ -383,7 +452,12 @@ int main(int argc, char** argv)
     const std::string extra = extraArgumentsWarning(gameCount, gameArgs);
     if (!extra.empty())
         logLine("%s", extra.c_str());
-    if (!session.moduleLoaded((watch ? watch->path() : moduleFilePath(module.handle)), args))
+#ifdef __EMSCRIPTEN__
+    const std::string modulePath = moduleFilePath(module.handle);
+#else
+    const std::string modulePath = watching ? watching->path() : moduleFilePath(module.handle);
+#endif
+    if (!session.moduleLoaded(modulePath, args))
         return 1;
     // A replayed, recorded or headless game keeps time by its ticks, so that it plays the same
     // every time its input is the same; the clock starts with init.
@@ -400,8 +474,10 @@ int main(int argc, char** argv)
         return runHeadless(*game, session);
 
     const Settings settings = loadSettings();
-    if (watch)
-        game = &watch->play(game, args, errorText, settings.volume);
+#ifndef __EMSCRIPTEN__
+    if (watching)
+        game = &watching->play(game, args, errorText, settings.volume);
+#endif
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
     const std::string videoFailure = startSdl();
     // Classic SDL_Init puts the handlers back with signal(), which loses their mask.
@@ -424,10 +500,14 @@ int main(int argc, char** argv)
     // A recorded or replayed game is not told of pads: the recording holds only their input,
     // and the game must draw the same in the replay whatever pads that machine has.
     // Under --watch they go to whichever version plays.
-    const auto padNotice = session.recordsOrReplays() ? nullptr
-                           : watch                    ? watch->padNotice()
-                                   : reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
-    const bool played = playGame(settings, *game, video, display, screen, session, padNotice, watch.get());
+    GameStubGamepadFn padNotice = nullptr;
+    if (!session.recordsOrReplays() && !watching)
+        padNotice = reinterpret_cast<GameStubGamepadFn>(findSymbol(module.handle, "GameStub_gamepad"));
+#ifndef __EMSCRIPTEN__
+    if (!session.recordsOrReplays() && watching)
+        padNotice = watching->padNotice();
+#endif
+    const bool played = playGame(settings, *game, video, display, screen, session, padNotice, watching);
     // While the window still exists, for its place.
     if (played && settings.rememberWindow)
         saveWindowMemory(windowToRemember(display));

@@ -14,6 +14,9 @@
 #include "tessival/game_stub.h"
 #include "platform/user_files.h"
 #include "render/screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web.h"
+#endif
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -154,6 +157,10 @@ void takeRgb(const std::string& folder, const std::vector<uint8_t>& rgb, int w, 
     noteLine("screenshot %s", saved.path.c_str());
     // Whoever reads the output, a terminal or a test, sees the line when the file exists.
     fflush(stdout);
+#ifdef __EMSCRIPTEN__
+    // In a page the file is in the browser's storage: the player gets it as a download.
+    offerDownload(saved.path);
+#endif
 }
 
 }  // namespace

@@ -34,14 +34,21 @@ CursorSprite::~CursorSprite()
 
 void CursorSprite::buildTexture()
 {
-    uint8_t strip[stripHeight * stripWidth] = {};
+    // White everywhere, the dots in the alpha: luminance and alpha pairs rather than alpha
+    // alone, which WebGL's GL emulation draws black.
+    uint8_t strip[stripHeight * stripWidth][2];
+    for (auto& texel : strip) {
+        texel[0] = 255;
+        texel[1] = 0;
+    }
     for (int frame = 0; frame < frameCount; ++frame)
         for (int dot = 0; dot < dotCount; ++dot)
             if (cursorFrameDots[frame][dot])
-                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]] =
-                    dotAlpha;
+                strip[(cellCentre + cursorDotY[dot]) * stripWidth + cellSize * frame + cellCentre + cursorDotX[dot]]
+                     [1] = dotAlpha;
     deleteTexture(texture);
-    texture = makeTexture(GL_LINEAR, GL_ALPHA, stripWidth, stripHeight, GL_ALPHA, GL_UNSIGNED_BYTE, strip);
+    texture = makeTexture(GL_LINEAR, GL_LUMINANCE_ALPHA, stripWidth, stripHeight, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                          strip);
 }
 
 void CursorSprite::setPos(int newX, int newY)

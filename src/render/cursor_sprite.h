@@ -1,10 +1,10 @@
 // cursor_sprite.h: the host's own mouse pointer, an animated white reticle drawn with OpenGL.
 //
-// CursorSprite builds four 16 x 16 frames side by side into one 64 x 16 GL_ALPHA texture and
-// draws the current one as a quad centred on the pointer, zoomed by the geometry's picture so
-// that it always covers 16 x 16 game pixels. It does not enable texturing or blending, nor set
-// the projection: the caller does (window pixels, y down, GL_SRC_ALPHA / GL_ONE_MINUS_SRC_ALPHA
-// blending).
+// CursorSprite builds four 16 x 16 frames side by side into one 64 x 16 luminance-alpha
+// texture (white, the dots in the alpha) and draws the current one as a quad centred on the
+// pointer, zoomed by the geometry's picture so that it always covers 16 x 16 game pixels. It
+// does not enable texturing or blending, nor set the projection: the caller does (window
+// pixels, y down, GL_SRC_ALPHA / GL_ONE_MINUS_SRC_ALPHA blending).
 #ifndef TESSIVAL_CURSOR_SPRITE_H
 #define TESSIVAL_CURSOR_SPRITE_H
 

@@ -19,8 +19,10 @@ bool convertRowPlain(const uint8_t* source, int w, const ConvertTable& table, ui
 
 const RowConverter converters[] = {
     {ConvertPath::reference, convertRowPlain<false>, convertRowPlain<true>},
+#ifndef __EMSCRIPTEN__
     {ConvertPath::sse2, convertRowSse2, convertRowSse2Compare},
     {ConvertPath::avx512vbmi, convertRowAvx512Vbmi, convertRowAvx512VbmiCompare},
+#endif
 };
 
 constexpr ConvertPath allPaths[] = {ConvertPath::reference, ConvertPath::sse2, ConvertPath::avx512vbmi};
@@ -38,13 +40,16 @@ void fillConvertTable(const uint16_t* palette565, ConvertTable& table)
 
 CpuFeatures processorFeatures()
 {
+    // A WebAssembly build has no x86 paths, and reports none of the features.
+    CpuFeatures features;
+#ifndef __EMSCRIPTEN__
     // Also checks that the operating system saves the registers each extension widens.
     __builtin_cpu_init();
-    CpuFeatures features;
     features.sse2 = __builtin_cpu_supports("sse2");
     features.avx512f = __builtin_cpu_supports("avx512f");
     features.avx512bw = __builtin_cpu_supports("avx512bw");
     features.avx512vbmi = __builtin_cpu_supports("avx512vbmi");
+#endif
     return features;
 }
 

@@ -145,10 +145,11 @@ TEST_F(Audio, AnyNonzeroLocksAndOnlyZeroUnlocks)
               (std::vector<std::string>{"SDL_LockAudio()", "SDL_LockAudio()", "SDL_LockAudio()", "SDL_UnlockAudio()"}));
 }
 
-TEST_F(Audio, StoppingPausesThenWaitsForARunningCallback)
+TEST_F(Audio, StoppingPausesWaitsForARunningCallbackThenCloses)
 {
     stopAudio();
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()"}));
+    EXPECT_EQ(callLog(), (std::vector<std::string>{"SDL_PauseAudio(1)", "SDL_LockAudio()", "SDL_UnlockAudio()",
+                                                   "SDL_CloseAudio()"}));
 }
 
 }  // namespace

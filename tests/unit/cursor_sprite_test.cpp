@@ -45,12 +45,15 @@ constexpr const char* stripPicture[16] = {
 };
 // clang-format on
 
+// Luminance and alpha pairs: white everywhere, opaque at the dots.
 std::vector<uint8_t> pictureBytes()
 {
     std::vector<uint8_t> bytes;
     for (const char* row : stripPicture)
-        for (const char* c = row; *c; ++c)
+        for (const char* c = row; *c; ++c) {
+            bytes.push_back(255);
             bytes.push_back(*c == 'X' ? 255 : 0);
+        }
     return bytes;
 }
 
@@ -100,13 +103,13 @@ TEST_F(CursorSpriteTest, StartsEmptyWithoutTouchingGl)
     EXPECT_THAT(callLog(), IsEmpty());
 }
 
-TEST_F(CursorSpriteTest, BuildTextureUploadsTheFourFramesAsOneAlphaStrip)
+TEST_F(CursorSpriteTest, BuildTextureUploadsTheFourFramesAsOneWhiteStripWithTheDotsInItsAlpha)
 {
     sprite.buildTexture();
     EXPECT_THAT(callLog(), ElementsAre("glGenTextures(1)", "glBindTexture(GL_TEXTURE_2D,1)",
                                        "glTexParameteri(GL_TEXTURE_2D,GL_TEXTURE_MAG_FILTER,GL_LINEAR)",
                                        "glTexParameteri(GL_TEXTURE_2D,GL_TEXTURE_MIN_FILTER,GL_LINEAR)",
-                                       "glTexImage2D(GL_TEXTURE_2D,0,GL_ALPHA,64,16,0,GL_ALPHA,"
+                                       "glTexImage2D(GL_TEXTURE_2D,0,GL_LUMINANCE_ALPHA,64,16,0,GL_LUMINANCE_ALPHA,"
                                        "GL_UNSIGNED_BYTE,pixels)"));
     EXPECT_EQ(sprite.texture, 1u);
     ASSERT_EQ(fakeGlUploads().size(), 1u);
@@ -114,7 +117,8 @@ TEST_F(CursorSpriteTest, BuildTextureUploadsTheFourFramesAsOneAlphaStrip)
     const std::vector<uint8_t> expected = pictureBytes();
     ASSERT_EQ(strip.size(), expected.size());
     for (size_t i = 0; i < strip.size(); ++i)
-        EXPECT_EQ(strip[i], expected[i]) << "frame " << (i % 64) / 16 << ", column " << i % 16 << ", row " << i / 64;
+        EXPECT_EQ(strip[i], expected[i]) << (i % 2 ? "alpha" : "luminance") << " of frame " << (i / 2 % 64) / 16
+                                         << ", column " << i / 2 % 16 << ", row " << i / 2 / 64;
 }
 
 TEST_F(CursorSpriteTest, DrawEmitsOneWhiteQuadOverTheCurrentFrame)

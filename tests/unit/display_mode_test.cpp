@@ -1,6 +1,6 @@
 // The window's video modes over a run, against the SDL stand-in: the opening size and its fit
-// to the desktop, fullscreen at the desktop's size, resizes within one drain and in bursts,
-// and the geometry that follows each.
+// to the desktop (or a web page's size, unfitted), fullscreen at the desktop's size, resizes within one drain and in
+// bursts, and the geometry that follows each.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +99,35 @@ TEST_F(DisplayMode, WindowThatWouldNotFitOnTheDesktopOpensAsTheLargest4x3ThatDoe
         EXPECT_EQ(display.geometry.window.width, c.windowW);
         EXPECT_EQ(display.geometry.window.height, c.windowH);
     }
+}
+
+TEST_F(DisplayMode, PageSizeIsTheWindowAsItStandsWithNoFitToTheDesktop)
+{
+    struct Case {
+        int pageW, pageH;  // 0 x 0: no page
+        int windowW, windowH;
+    } cases[] = {
+        {800, 450, 800, 450},      // wider than 4:3: kept
+        {300, 150, 300, 150},      // the desktop SDL reports on a page is the canvas itself
+        {2000, 1600, 2000, 1600},  // larger than that desktop: not fitted into it
+        {0, 0, 200, 150},          // no page: the opening window fitted to that desktop
+    };
+    for (const Case& c : cases) {
+        reset();
+        fakeSdl().desktopWidth = 300;
+        fakeSdl().desktopHeight = 150;
+        ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, WindowMemory{}, false,
+                                Size{c.pageW, c.pageH}));
+        EXPECT_THAT(modesSet(), ElementsAre(videoMode(c.windowW, c.windowH, windowFlags))) << c.pageW;
+        EXPECT_EQ(display.geometry.window.width, c.windowW);
+        EXPECT_EQ(display.geometry.window.height, c.windowH);
+    }
+    // A page has nothing to remember: its size wins over a remembered one, and its place.
+    reset();
+    ASSERT_TRUE(openDisplay(display, ScaleMode::stretch, false, Size{320, 200}, {{900, 500}, true, {10, 10}}, false,
+                            Size{800, 450}));
+    EXPECT_THAT(modesSet(), ElementsAre(videoMode(800, 450, windowFlags)));
+    EXPECT_THAT(callsStartingWith("moveWindow"), ElementsAre());
 }
 
 TEST_F(DisplayMode, RememberedWindowOpensAtItsSizeAndPlaceOrIsFittedToTheDesktop)

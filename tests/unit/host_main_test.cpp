@@ -95,7 +95,7 @@ protected:
         EXPECT_NE(it, log.end()) << "no call " << line;
         return static_cast<size_t>(it - log.begin());
     }
-    // The first upload of the screen texture (the cursor's strip is GL_ALPHA).
+    // The first upload of the screen texture (the cursor's strip is GL_LUMINANCE_ALPHA).
     static const FakeGlUpload* firstScreenUpload()
     {
         for (const FakeGlUpload& upload : fakeGlUploads())
@@ -325,7 +325,7 @@ TEST_F(HostMain, ShutsDownInOrderWithTexturesGoneBeforeSdlQuit)
 {
     EXPECT_EQ(run(), 0);
     const std::vector<std::string> steps = {
-        "SDL_PauseAudio(1)",     "SDL_LockAudio()",       "SDL_UnlockAudio()", "game.shutdown(0)",
+        "SDL_PauseAudio(1)",     "SDL_LockAudio()",       "SDL_UnlockAudio()", "SDL_CloseAudio()", "game.shutdown(0)",
         "glDeleteTextures(1,2)", "glDeleteTextures(1,1)", "SDL_Quit()",        "unloadModule()",
     };
     for (size_t i = 1; i < steps.size(); ++i)
@@ -606,7 +606,9 @@ TEST_F(HostMain, F11AndAltReturnToggleFullscreenRebuildTheTexturesAndNeverReachT
         ASSERT_FALSE(upload->bytes.empty());
         EXPECT_EQ(upload->bytes[0] | upload->bytes[1] << 8, 0xF800);
     }
-    EXPECT_EQ(count("glTexImage2D(GL_TEXTURE_2D,0,GL_ALPHA,64,16,0,GL_ALPHA,GL_UNSIGNED_BYTE,pixels)"), 3u);
+    EXPECT_EQ(
+        count("glTexImage2D(GL_TEXTURE_2D,0,GL_LUMINANCE_ALPHA,64,16,0,GL_LUMINANCE_ALPHA,GL_UNSIGNED_BYTE,pixels)"),
+        3u);
     EXPECT_LT(indexOf(videoMode(1280, 1024, fullscreenFlags)), indexOf("glDeleteTextures(1,2)"));
 }
 
