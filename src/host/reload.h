@@ -17,6 +17,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ public:
     // init, so each version hears of the pad as a module that was loaded once would.
     void gamepad(int open);
 
+    // A replay under --watch: each new version is brought, right after its init and on a
+    // clock started anew, to the tick the replay has reached by run (given this reloader as
+    // the game, so that a crash on the way is caught), which returns the ticks it ran. The
+    // old version's state is then neither saved nor handed over: the replayed input makes
+    // the new version's state, exactly as a replay of it from the start would.
+    void catchUpWith(std::function<long(GameStub&)> run) { catchUp = std::move(run); }
     // Takes up the new build; the line says what happened.
     ReloadResult reload();
     // True once after the frame (its size or its buffers) changed: ask getVideoInfo again.
@@ -136,6 +143,7 @@ private:
     int volume;
     VideoInfo video = {};
     SavedState state;
+    std::function<long(GameStub&)> catchUp;
     bool frameChanged = false;
     int loaded = 1;
     std::string line;
