@@ -6,7 +6,8 @@
 // reload: the new copy is loaded and its game created while the old one still plays; only
 // then the sound stops (and a callback in flight has ended), the old game's state is saved,
 // it is shut down and unloaded, and the new one gets the same four arguments, the host's
-// clock, its state back, the sound and its frame. What happens when a step fails is the
+// clock, its state back, the sound and its frame; in a replay, instead of the state, the
+// recorded ticks the replay has run so far (catchUpWith). What happens when a step fails is the
 // table reloadFailures: before the old version is touched, it plays on; after, the last
 // frame stays on screen, dimmed, until the next build. Every outcome is one "tessival: "
 // line on standard error; a failure's is also the window's caption until a reload succeeds.
