@@ -49,7 +49,8 @@ constexpr const char* usageIntro =
     "                        differs\n"
     "  --png-at N FILE       write the frame after tick N to FILE as a PNG\n"
     "  --watch               for module authors: take up each new build of the game module\n"
-    "                        while playing (see \"Developing a module\" in the README)\n"
+    "                        while playing (see \"Developing a module\" in the README); with\n"
+    "                        --replay, each new build replays the recorded ticks so far first\n"
     "Ticks are counted from 1. Every option is given at most once; an option among the game's\n"
     "arguments is refused, unless \"--\" comes before them.\n"
     "\n";

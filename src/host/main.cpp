@@ -475,8 +475,12 @@ int main(int argc, char** argv)
 
     const Settings settings = loadSettings();
 #ifndef __EMSCRIPTEN__
+    // A replay goes on from where it stands in each new version: its recorded ticks so far
+    // are run again, headless, on the new game.
     if (watching)
-        game = &watching->play(game, args, errorText, settings.volume);
+        game = &watching->play(game, args, errorText, settings.volume,
+                               session.replays() ? [&session](GameStub& played) { return session.catchUp(played); }
+                                                 : std::function<long(GameStub&)>());
 #endif
     // The reasons are kept as strings: SDL's own is gone once SDL_Quit has run.
     const std::string videoFailure = startSdl();

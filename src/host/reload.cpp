@@ -9,6 +9,7 @@
 
 #include "host/audio.h"
 #include "host/frame_check.h"
+#include "host/host_clock.h"
 #include "host/log.h"
 #include "platform/crash_guard.h"
 
@@ -230,7 +231,10 @@ ReloadResult Reloader::reload()
         stopSound();
         SavedState kept;
         auto save = reinterpret_cast<GameStubSaveStateFn>(loader.find(module, "GameStub_saveState"));
-        auto saveCall = [&] { saved = saveGameState(save, kept); };
+        auto saveCall = [&] {
+            if (!catchUp)
+                saved = saveGameState(save, kept);
+        };
         auto shutdownCall = [&] { game->shutdown(); };
         keepLastFrame();
         // A crash while it is let go costs its state and its unload, not the new version.
@@ -247,6 +251,9 @@ ReloadResult Reloader::reload()
         saved = SaveOutcome::saved;
     }
 
+    // The replayed ticks start from the clock's start, as the replay did.
+    if (catchUp)
+        startHostClock(ClockKind::ticks);
     loader.prepare(copy.module);
     memset(errorText, 0, errorTextSize);
     int initResult = 1;
@@ -264,11 +271,20 @@ ReloadResult Reloader::reload()
     padNotice = reinterpret_cast<GameStubGamepadFn>(loader.find(module, "GameStub_gamepad"));
     ++loaded;
 
-    LoadOutcome taken = LoadOutcome::noState;
-    auto load = reinterpret_cast<GameStubLoadStateFn>(loader.find(module, "GameStub_loadState"));
-    if (!guarded("GameStub_loadState", [&] { taken = loadGameState(load, state); }))
-        return ReloadResult::waiting;
-    const std::string stateText = stateOutcomeText(saved, taken, state);
+    std::string stateText;
+    if (catchUp) {
+        const long ticks = catchUp(*this);
+        if (!game)
+            return ReloadResult::waiting;
+        stateText = ticks > 0 ? "the recorded input of ticks 1 to " + std::to_string(ticks) + " replayed"
+                              : "no recorded tick to replay yet";
+    } else {
+        LoadOutcome taken = LoadOutcome::noState;
+        auto load = reinterpret_cast<GameStubLoadStateFn>(loader.find(module, "GameStub_loadState"));
+        if (!guarded("GameStub_loadState", [&] { taken = loadGameState(load, state); }))
+            return ReloadResult::waiting;
+        stateText = stateOutcomeText(saved, taken, state);
+    }
     state = SavedState();
 
     // As after a first init: only a pad that is open is told of.

@@ -6,7 +6,8 @@
 // reload: the new copy is loaded and its game created while the old one still plays; only
 // then the sound stops (and a callback in flight has ended), the old game's state is saved,
 // it is shut down and unloaded, and the new one gets the same four arguments, the host's
-// clock, its state back, the sound and its frame. What happens when a step fails is the
+// clock, its state back, the sound and its frame; in a replay, instead of the state, the
+// recorded ticks the replay has run so far (catchUpWith). What happens when a step fails is the
 // table reloadFailures: before the old version is touched, it plays on; after, the last
 // frame stays on screen, dimmed, until the next build. Every outcome is one "tessival: "
 // line on standard error; a failure's is also the window's caption until a reload succeeds.
@@ -17,6 +18,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,12 @@ public:
     // init, so each version hears of the pad as a module that was loaded once would.
     void gamepad(int open);
 
+    // A replay under --watch: each new version is brought, right after its init and on a
+    // clock started anew, to the tick the replay has reached by run (given this reloader as
+    // the game, so that a crash on the way is caught), which returns the ticks it ran. The
+    // old version's state is then neither saved nor handed over: the replayed input makes
+    // the new version's state, exactly as a replay of it from the start would.
+    void catchUpWith(std::function<long(GameStub&)> run) { catchUp = std::move(run); }
     // Takes up the new build; the line says what happened.
     ReloadResult reload();
     // True once after the frame (its size or its buffers) changed: ask getVideoInfo again.
@@ -136,6 +144,7 @@ private:
     int volume;
     VideoInfo video = {};
     SavedState state;
+    std::function<long(GameStub&)> catchUp;
     bool frameChanged = false;
     int loaded = 1;
     std::string line;

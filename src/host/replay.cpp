@@ -1,6 +1,7 @@
 // replay.cpp: see replay.h.
 #include "host/replay.h"
 
+#include "host/host_clock.h"
 #include "platform/user_files.h"
 
 #ifndef TESSIVAL_VERSION
@@ -59,6 +60,27 @@ void ReplayFeed::feed(GameStub& game, long tick)
         else
             game.mouseMove(e.a, e.b);
     }
+}
+
+long replayUpTo(GameStub& game, const Recording& recording, long ticks)
+{
+    ReplayFeed feed(recording);
+    const VideoInfo video = game.getVideoInfo();
+    uint8_t flagged = 0;
+    long run = 0;
+    while (run < ticks && !game.isDone()) {
+        feed.feed(game, run + 1);
+        game.tick();
+        advanceHostClock();
+        ++run;
+        if (video.paletteDirty) {
+            flagged |= *video.paletteDirty;
+            *video.paletteDirty = 0;
+        }
+    }
+    if (flagged && video.paletteDirty)
+        *video.paletteDirty = 1;
+    return run;
 }
 
 bool loadRecording(const std::string& path, Recording& recording, std::string& error)

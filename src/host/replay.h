@@ -87,6 +87,12 @@ private:
     size_t next = 0;
 };
 
+// Runs ticks 1 to ticks of recording on an initialised game as a headless run does: each
+// tick's recorded input, the tick, the game's clock 10 ms on, the palette flag taken. Nothing
+// is drawn, heard or hashed. Stops early when the game says it is done; returns the ticks run.
+// A palette flagged on the way is left flagged, for the window to take.
+long replayUpTo(GameStub& game, const Recording& recording, long ticks);
+
 // Reads a recording from a file; false with error (naming the file) when it cannot be replayed.
 bool loadRecording(const std::string& path, Recording& recording, std::string& error);
 

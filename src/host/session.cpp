@@ -107,6 +107,11 @@ bool Session::beforeTick(GameStub& game)
     return true;
 }
 
+long Session::catchUp(GameStub& game) const
+{
+    return feed ? replayUpTo(game, recording, ticksRun) : 0;
+}
+
 bool Session::afterTick(const VideoInfo& video)
 {
     const long tick = ++ticksRun;

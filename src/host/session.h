@@ -43,7 +43,13 @@ public:
     // At the end of the run: completes the files. Returns the exit status, 0 or 1.
     int finish();
 
+    // In a replay: runs the recorded ticks so far (1 to ticks()) on a new version of the game,
+    // initialised and on a clock started anew, so that it stands where the replay stands; the
+    // frames are not hashed again. Returns the ticks run.
+    long catchUp(GameStub& game) const;
+
     long ticks() const { return ticksRun; }
+    bool replays() const { return feed != nullptr; }
     bool headless() const { return options.headless; }
     // True in a recorded or replayed run.
     bool recordsOrReplays() const { return !options.record.empty() || !options.replay.empty(); }

@@ -56,9 +56,11 @@ int64_t ModuleWatch::nowMs() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText, int volume)
+GameStub& ModuleWatch::play(GameStub* game, const char* const args[4], char* errorText, int volume,
+                            std::function<long(GameStub&)> catchUp)
 {
     reloading = std::make_unique<Reloader>(*this, first, game, args, errorText, volume);
+    reloading->catchUpWith(std::move(catchUp));
     playingReloader = reloading.get();
     return *reloading;
 }

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,10 @@ public:
     void* module() const { return first; }
     // The path watched; empty when the system could not say where the module came from.
     const std::string& path() const { return filePath; }
-    // From the first game's successful init on: the game the frame loop plays.
-    GameStub& play(GameStub* game, const char* const args[4], char* errorText, int volume);
+    // From the first game's successful init on: the game the frame loop plays. catchUp, when
+    // given (a replay), brings each new version to the replay's tick (Reloader::catchUpWith).
+    GameStub& play(GameStub* game, const char* const args[4], char* errorText, int volume,
+                   std::function<long(GameStub&)> catchUp = nullptr);
     // Once a frame, between ticks: looks at the file when it is due and reloads a settled new
     // build. True when the frame changed (ask the game for it again).
     bool poll();

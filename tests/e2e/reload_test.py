@@ -299,5 +299,69 @@ class Reload(HostTest):
         self.close_window(window)
         self.assert_status(host, 0)
 
+    def test_a_replay_under_watch_replays_the_recorded_ticks_in_the_new_build_and_goes_on(self):
+        """A game recorded with drawn input (its frames show the input and the clock it was
+        given) is replayed under --watch, and the build changed by one pixel from tick 40 is
+        swapped in midway: before its first tick in the window it gets the recorded input of
+        every tick so far, and from there on its frames are those of its own headless replay."""
+        drawn = {"RECORDER_DRAW_INPUT": "1", "RECORDER_DONE_TICKS": "450"}
+        recording, played = os.path.join(self.dir, "game.rec"), os.path.join(self.dir, "played.hashes")
+        host = self.start_host(["--record", recording, "--hashes", played, self.dir], env=drawn)
+        window = self.wait_game_window(host)
+        self.xdotool("windowfocus", "--sync", window)
+        for x, y in ((100, 100), (300, 200), (620, 460)):
+            self.xdotool("mousemove", "--window", window, str(x), str(y))
+            self.xdotool("click", "1")
+            self.xdotool("key", "space")
+        self.assert_status(host, 0)
+        with open(recording) as f:
+            events = [line.split(" ") for line in f.read().split("\n") if line[:1].isdigit()]
+        self.assertGreater(len(events), 6, "the game got input to replay")
+
+        self.clear_record()
+        replayed = os.path.join(self.dir, "replayed.hashes")
+        settings = {**drawn, "LD_LIBRARY_PATH": self.mods, "RECORDER_LOG": "append"}
+        host = self.start_host(["--watch", "--replay", recording, "--hashes", replayed, self.dir], env=settings)
+        self.wait_game_window(host)
+        self.wait_ticks(host, 100)
+        self.install("changed-pixel")
+        line = poll(lambda: re.search(r"tessival: reloaded the game module \(version 2 of this run\) in \d+ ms; "
+                                      r"the recorded input of ticks 1 to (\d+) replayed\n", host.stderr()),
+                    "the reload line")
+        reached = int(line.group(1))
+        self.assert_status(host, 0)
+        self.assertLess(reached, 440, "swapped in before the recording's end")
+
+        record = self.by_instance()
+        inits = [instance for entry, instance in record if entry[0] == "init"]
+        self.assertEqual(len(inits), 2, record[:5])
+        old, new = inits
+        old_ticks = [int(entry[1]) for entry, instance in record if entry[0] == "tick" and instance == old]
+        self.assertEqual(old_ticks[-1], reached, "the new build caught up with the tick the old one reached")
+        # What the new build got from its init to its tick of that number: the recording's
+        # events of those ticks, each tick's before it, and nothing from the window between.
+        of_new = [entry for entry, instance in record if instance == new]
+        caught_up = of_new.index(["tick", str(reached)])
+        given = [entry for entry in of_new[:caught_up + 1] if entry[0] in ("input", "mouseMove", "tick")]
+        expected = []
+        for tick in range(1, reached + 1):
+            expected += [["input" if kind == "input" else "mouseMove", a, b]
+                         for at, kind, a, b in events if int(at) == tick]
+            expected.append(["tick", str(tick)])
+        self.assertEqual(given, expected)
+        sound = next(n for n, entry in enumerate(of_new) if entry[0] == "getAudioHook")
+        self.assertLess(caught_up, sound, "caught up before its sound starts")
+
+        status = self.start_host(["--headless", "--replay", recording, "--hashes", os.path.join(self.dir, "new"),
+                                  self.dir], env={**drawn, "LD_LIBRARY_PATH": self.module_dir("changed-pixel")})
+        self.assert_status(status, 0)
+        with open(replayed) as a, open(played) as b, open(os.path.join(self.dir, "new")) as c:
+            window_hashes, recorded_hashes, new_hashes = (f.read().splitlines() for f in (a, b, c))
+        self.assertEqual(len(window_hashes), len(recorded_hashes))
+        self.assertEqual(window_hashes[:reached], recorded_hashes[:reached], "the old build up to the swap")
+        self.assertEqual(window_hashes[reached:], new_hashes[reached:], "the new build, as its own replay")
+        self.assertNotEqual(new_hashes[reached:], recorded_hashes[reached:], "the builds draw differently")
+
+
 if __name__ == "__main__":
     e2e.main()

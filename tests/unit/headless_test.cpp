@@ -1,7 +1,8 @@
 // The headless run with a probe game in the process: the sound callback is pulled for 22050
 // samples per 100 ticks and never drifts, the game's clock reads one pause more at each tick,
 // a replay hands each event to the game just before its tick and ends with the recording,
-// and --expect-hashes stops the run at the first tick that differs.
+// a catch-up runs the first ticks of such a replay, and --expect-hashes stops the run at the
+// first tick that differs.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -13,6 +14,7 @@
 #include "host/headless.h"
 #include "host/host_clock.h"
 #include "host/recording.h"
+#include "host/replay.h"
 #include "host/session.h"
 
 namespace {
@@ -40,8 +42,10 @@ public:
         calls.push_back("tick " + std::to_string(ticks));
         // The frame changes with each tick, the palette at tick 3.
         pixels[size_t(ticks) % pixels.size()] = uint8_t(ticks);
-        if (ticks == 3)
+        if (ticks == 3) {
             palette[7] = 1;
+            paletteDirty = 1;
+        }
         bytesAtTick.push_back(0);
     }
 
@@ -114,7 +118,7 @@ TEST(Headless, SoundIsPulledFor22050SamplesEveryHundredTicksAndTheClockMovesOneP
     }
 }
 
-TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
+Recording sixTicks()
 {
     Recording recording;
     recording.header.hostVersion = "1.0.0";
@@ -129,6 +133,12 @@ TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
                         {3, EventKind::input, 0, 0},
                         {5, EventKind::mouse, 319, 199}};
     recording.ticks = 6;
+    return recording;
+}
+
+TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
+{
+    const Recording recording = sixTicks();
     std::string text = headerText(recording.header);
     for (const RecordedEvent& e : recording.events)
         text += eventLine(e);
@@ -143,6 +153,35 @@ TEST(Headless, AReplayGivesEachEventJustBeforeItsTickAndEndsWithTheRecording)
     const std::vector<std::string> expected = {"mouse 5 6", "input 0 1", "tick 1",        "tick 2", "input 0 0",
                                                "tick 3",    "tick 4",    "mouse 319 199", "tick 5", "tick 6"};
     EXPECT_EQ(game.calls, expected);
+}
+
+// A new version under --watch is brought to tick N of a replay: it gets what a headless
+// replay of it gives up to that tick, at the same times, and the palette flag it raised.
+TEST(Headless, ACatchUpGivesTheGameTheFirstTicksOfAHeadlessReplay)
+{
+    const Recording recording = sixTicks();
+    ProbeGame whole;
+    startHostClock(ClockKind::ticks);
+    ASSERT_EQ(replayUpTo(whole, recording, recording.ticks), 6);
+    ASSERT_EQ(whole.calls, (std::vector<std::string>{"mouse 5 6", "input 0 1", "tick 1", "tick 2", "input 0 0",
+                                                     "tick 3", "tick 4", "mouse 319 199", "tick 5", "tick 6"}));
+    const struct {
+        long ticks;
+        size_t calls;  // how many of the whole replay's calls came before the end of tick N
+        uint8_t paletteFlag;
+    } cases[] = {{0, 0, 0}, {1, 3, 0}, {2, 4, 0}, {3, 6, 1}, {5, 9, 1}, {6, 10, 1}};
+    for (const auto& c : cases) {
+        ProbeGame game;
+        startHostClock(ClockKind::ticks);
+        EXPECT_EQ(replayUpTo(game, recording, c.ticks), c.ticks);
+        EXPECT_EQ(game.calls, std::vector<std::string>(whole.calls.begin(), whole.calls.begin() + long(c.calls)))
+            << c.ticks << " ticks";
+        EXPECT_EQ(game.clockAtTick,
+                  std::vector<int64_t>(whole.clockAtTick.begin(), whole.clockAtTick.begin() + c.ticks))
+            << c.ticks << " ticks";
+        EXPECT_EQ(hostClockNow(), 10 * c.ticks) << "the clock goes on from the tick reached";
+        EXPECT_EQ(game.paletteDirty, c.paletteFlag) << c.ticks << " ticks";
+    }
 }
 
 TEST(Headless, ExpectedHashesStopTheRunAtTheFirstTickThatDiffers)

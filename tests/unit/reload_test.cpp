@@ -13,7 +13,9 @@
 #include "call_log.h"
 #include "fake_sdl.h"
 #include "host/audio.h"
+#include "host/host_clock.h"
 #include "host/reload.h"
+#include "host/replay.h"
 
 namespace {
 
@@ -434,6 +436,46 @@ TEST_F(Reload, ACrashInATickDropsThatVersionAndTheNextGoodBuildPlays)
     EXPECT_TRUE(logged("c.init(4,level,null,.,fast)"));
     EXPECT_FALSE(logged("unload(v1)"));
     EXPECT_EQ(reloader.versions(), 3);
+}
+
+// In a replay the new version is brought to the replay's tick right after its init, on the
+// clock started anew, before its sound and frame; the old version's state plays no part.
+TEST_F(Reload, InAReplayTheNewVersionReplaysTheRecordedTicksInsteadOfTakingTheState)
+{
+    loader.versions[0].save = saveLevel;
+    loader.versions[1].load = loadLevel;
+    loader.versions[2].load = loadLevel;
+    Recording recording;
+    recording.events = {{1, EventKind::input, 4, 1}, {2, EventKind::mouse, 7, 8}, {4, EventKind::input, 4, 0}};
+    recording.ticks = 5;
+    long reached = 3;
+    std::vector<int64_t> clockAtCatchUp;
+    Reloader reloader(loader, loader.handle(0), &oldGame, args, errorText, fullVolume);
+    reloader.catchUpWith([&](GameStub& game) {
+        clockAtCatchUp.push_back(hostClockNow());
+        return replayUpTo(game, recording, reached);
+    });
+    startHostClock(ClockKind::ticks);
+    for (int i = 0; i < 7; ++i)
+        advanceHostClock();
+    callLog().clear();
+    ASSERT_EQ(reloader.reload(), ReloadResult::reloaded);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"loadNew(v1)", "a.shutdown()", "unload(v0)", "prepare(v1)",
+                                                 "b.init(4,level,null,.,fast)", "b.getVideoInfo()", "b.input(4,1)",
+                                                 "b.tick()", "b.mouseMove(7,8)", "b.tick()", "b.tick()",
+                                                 "b.getAudioHook()", "b.getVideoInfo()"}));
+    EXPECT_EQ(clockAtCatchUp, std::vector<int64_t>{0});
+    EXPECT_EQ(hostClockNow(), 30);
+    EXPECT_EQ(loadedState, "") << "no state handed over";
+    EXPECT_NE(reloader.lastLine().find("; the recorded input of ticks 1 to 3 replayed"), std::string::npos)
+        << reloader.lastLine();
+
+    // A crash on the way is caught as in any tick, and the version dropped.
+    laterGame.crashIn = "tick";
+    ASSERT_EQ(reloader.reload(), ReloadResult::waiting);
+    EXPECT_EQ(reloader.lastLine(),
+              "tessival: the game crashed: in tick: SIGSEGV, an invalid memory access; waiting for the next build");
+    EXPECT_FALSE(reloader.playing());
 }
 
 TEST_F(Reload, AFailedInitKeepsTheSavedStateForTheNextBuild)
