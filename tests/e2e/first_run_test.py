@@ -126,6 +126,15 @@ class RunScriptWithNoDisplay(e2e.HostTest):
             f.write(b"stale")
         os.utime(self.shot, (1, 1))
 
+    def test_the_readme_opens_with_the_command_that_plays_then_the_one_ci_runs(self):
+        # A newcomer copies the first block: playing first, then every test, and nothing else.
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+            first = re.search(r"```\w*\n(.*?)```", f.read(), re.S).group(1)
+        commands = [line.split("#")[0].strip() for line in first.splitlines() if line.strip()]
+        self.assertEqual(commands, ["scripts/run", "scripts/test"])
+        with open(os.path.join(ROOT, ".ci", "run"), encoding="utf-8") as f:
+            self.assertRegex(f.read(), r"\nexec scripts/test\b")
+
     def test_the_demo_in_any_place_plays_its_length_and_leaves_a_fresh_screenshot(self):
         cases = [  # arguments, seconds played, whether the theme is a warm or a cool one
             (["--demo", "3", "--theme", "tide"], 3, "cool"),
