@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <link.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/elf_check.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -119,12 +119,12 @@ std::string namingSource(std::string reason, const std::string& copy, const std:
 
 std::string modulePath(void* module)
 {
-    struct link_map* map = nullptr;
-    if (!module || dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name || map->l_name[0] == '\0')
+    const std::string named = module ? moduleFilePath(module) : "";
+    if (named.empty())
         return "";
-    char* real = realpath(map->l_name, nullptr);
+    char* real = realpath(named.c_str(), nullptr);
     if (!real)
-        return map->l_name[0] == '/' ? map->l_name : "";
+        return named[0] == '/' ? named : "";
     std::string path = real;
     free(real);
     return path;
