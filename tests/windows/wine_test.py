@@ -200,6 +200,18 @@ class WindowsProgramTest(unittest.TestCase):
         return subprocess.run(["winepath", "-u", path], env=session.env, capture_output=True,
                               text=True, timeout=20, check=True).stdout.strip()
 
+    def screenshot_line(self, run, first=False):
+        """The path of F12's screenshot, from its line on standard output (its first line with
+        first), waited for while the program runs."""
+        find = re.match if first else re.search
+
+        def announced():
+            if not run.running():
+                raise AssertionError(f"the program ended ({run.process.returncode}); "
+                                     f"stderr:\n{run.stderr()}")
+            return find(r"tessival: screenshot (.+)\r?\n", run.stdout())
+        return poll(announced, "the screenshot line on standard output").group(1)
+
     def test_settings_from_appdata_and_f12_writes_a_png_into_the_pictures_folder(self):
         folder = self.install("recorder")
         # Wine sets %APPDATA% for its programs itself: ask it where that is.
@@ -224,12 +236,7 @@ class WindowsProgramTest(unittest.TestCase):
         session.activate(window)
         session.xdotool("key", "F12")
 
-        def announced():
-            if not run.running():
-                raise AssertionError(f"the program ended ({run.process.returncode}); "
-                                     f"stderr:\n{run.stderr()}")
-            return re.match(r"tessival: screenshot (.+)\r?\n", run.stdout())
-        path = poll(announced, "the screenshot line on standard output").group(1)
+        path = self.screenshot_line(run, first=True)
         self.assertRegex(path, r"^C:\\users\\[^\\]+\\Pictures\\Tessival\\"
                                r"tessival-\d{8}-\d{6}\.png$")
         converted = subprocess.run(["/usr/bin/convert", self.unix_path(path), "ppm:-"], capture_output=True,
@@ -279,12 +286,7 @@ class WindowsProgramTest(unittest.TestCase):
         session.activate(window)
         session.xdotool("key", "F12")
 
-        def announced():
-            if not run.running():
-                raise AssertionError(f"the program ended ({run.process.returncode}); "
-                                     f"stderr:\n{run.stderr()}")
-            return re.search(r"tessival: screenshot (.+)\r?\n", run.stdout())
-        path = poll(announced, "the screenshot line on standard output").group(1)
+        path = self.screenshot_line(run)
         self.assertRegex(path, r"\\tessival-\d{8}-\d{6}-2\.png$", "not the next free name")
         for name in os.listdir(shots):
             if not name.endswith("-2.png"):
